@@ -1,0 +1,91 @@
+// The program frame: start and end, the run-time error stop, the stack budget,
+// the input/output check, the break key and the checked 16-bit division.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <string_view>
+
+#include "console/types.h"
+
+class Host;
+
+// Stack costs of a call, in bytes.
+constexpr std::uint16_t kInt16Arg = 2;    // an Int16 or character value
+constexpr std::uint16_t kRefArg = 4;      // a text or variable passed by reference
+constexpr std::uint16_t kRealArg = 6;     // a Real6 value
+constexpr std::uint16_t kFrameLink = 2;
+constexpr std::uint16_t kNearCall = 2 + kFrameLink;  // return link within a module, frame link
+constexpr std::uint16_t kFarCall = 4 + kFrameLink;   // return link from another module, frame link
+constexpr std::uint16_t kOutputRef = 4;   // the output channel pushed by a write statement
+
+constexpr std::uint16_t kStackBytes = 16384;
+constexpr std::uint16_t kStackReserve = 516;
+
+struct RunState {
+  std::uint16_t exit_code;
+  CodePlace error_place;
+  bool has_error_place;
+  std::uint16_t pending_io;  // 0 = none; set by a failing read, read by io_check
+  std::uint16_t free_stack;
+  volatile std::sig_atomic_t break_flag;
+  Host* host;
+};
+
+extern RunState run_state;
+
+// Starts on the process's terminal or pipes.
+void start_program();
+// Starts on the given host (tests).
+void start_program(Host& host);
+
+[[noreturn]] void end_program(std::uint16_t code);
+[[noreturn]] void run_error(std::uint16_t code, CodePlace place);
+// Ends as on the operating system's break request: output flushed, exit code
+// 255, no message; note goes to standard error.
+[[noreturn]] void end_as_system_break(std::string_view note);
+
+void io_check(CodePlace place);
+// Acts on the break flag: "^C", a line end, exit code 255.
+void check_break();
+
+[[noreturn]] void stack_overflow(CodePlace place);
+
+// A routine's share of the stack budget. Created on entry, after the caller
+// has pushed call_bytes (arguments and links): the routine may go on only if
+// more than locals + 516 bytes are free. Gives everything back on return.
+class StackFrame {
+ public:
+  StackFrame(std::uint16_t call_bytes, std::uint16_t locals, CodePlace place)
+      : saved_(run_state.free_stack) {
+    const int free = saved_ - call_bytes;
+    if (free <= locals + kStackReserve) [[unlikely]] stack_overflow(place);
+    run_state.free_stack = static_cast<std::uint16_t>(free - locals);
+  }
+  ~StackFrame() { run_state.free_stack = saved_; }
+  StackFrame(const StackFrame&) = delete;
+  StackFrame& operator=(const StackFrame&) = delete;
+
+ private:
+  std::uint16_t saved_;
+};
+
+// Bytes a routine keeps on the stack while it calls another: a result held
+// across the call, or the output channel of a write statement.
+class StackHold {
+ public:
+  explicit StackHold(std::uint16_t bytes) : saved_(run_state.free_stack) {
+    run_state.free_stack = static_cast<std::uint16_t>(saved_ - bytes);
+  }
+  ~StackHold() { run_state.free_stack = saved_; }
+  StackHold(const StackHold&) = delete;
+  StackHold& operator=(const StackHold&) = delete;
+
+ private:
+  std::uint16_t saved_;
+};
+
+// Int16 quotient and remainder, truncating toward zero; a zero divisor and
+// -32768 by -1 stop the program with run-time error 200 at place.
+Int16 int_div(Int16 a, Int16 b, CodePlace place);
+Int16 int_mod(Int16 a, Int16 b, CodePlace place);

@@ -1,0 +1,50 @@
+// What the console run-time needs from the outside world: a screen that shows
+// the window model, a keyboard that delivers key codes, and a way to end the
+// process. The POSIX host implements it over a terminal or pipes; tests put an
+// in-memory screen and a scripted keyboard in its place.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct Window;
+
+enum class KeyEvent : std::uint8_t {
+  key,          // a key: code 1..255, or code 0 with a scan code
+  interrupted,  // the wait was cut short by a signal: look at the break flag
+  ended,        // input has ended and will deliver nothing more
+};
+
+struct Key {
+  KeyEvent event = KeyEvent::key;
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+};
+
+struct ScreenSize {
+  std::uint8_t columns;  // 80 or 40
+  std::uint8_t rows;     // 1 to 255
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual ScreenSize screen_size() = 0;
+  // The attribute under the cursor at start-up (before its blink bit is cleared).
+  virtual std::uint8_t start_attribute() = 0;
+
+  // Every byte that passes the character output, in order.
+  virtual void put(std::uint8_t byte) = 0;
+  // The window model has reached a point the user should see: show it now.
+  virtual void show(const Window& window) = 0;
+
+  // Blocks until a key, a signal or the end of input.
+  virtual Key read_key() = 0;
+  virtual void discard_typeahead() = 0;
+
+  // Restores whatever the host changed, writes message to standard output and
+  // note (a line, if not empty) to standard error, and ends the process.
+  [[noreturn]] virtual void exit(std::uint8_t code, std::string_view message,
+                                 std::string_view note) = 0;
+};

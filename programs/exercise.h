@@ -1,0 +1,41 @@
+// The statements every exercise's main part is built from: a prompt, a read
+// of a number or a text, and the final wait for Enter, each closed by its
+// io_check at a place of the caller's.
+#pragma once
+
+#include "console/frame.h"
+#include "console/line_input.h"
+#include "console/window.h"
+
+// One output statement: the prompt with width 0.
+inline void write_prompt(const ShortText& prompt, CodePlace check) {
+  write_text(prompt, 0);
+  write_end();
+  io_check(check);
+}
+
+// The prompt, then one input statement of read_int and skip_line; the value
+// kept is the low 16 bits of what was read.
+inline Int16 ask_int(const ShortText& prompt, CodePlace prompt_check, CodePlace read_check) {
+  write_prompt(prompt, prompt_check);
+  const Int16 value = wrap16(read_int());
+  skip_line();
+  io_check(read_check);
+  return value;
+}
+
+// The prompt, then one input statement of read_text with capacity 255 and skip_line.
+inline ShortText ask_text(const ShortText& prompt, CodePlace prompt_check,
+                          CodePlace read_check) {
+  write_prompt(prompt, prompt_check);
+  const ShortText text = read_text(ShortText::capacity);
+  skip_line();
+  io_check(read_check);
+  return text;
+}
+
+// The pause that keeps the result on the screen: one more line, ended by Enter.
+inline void wait_for_enter(CodePlace check) {
+  skip_line();
+  io_check(check);
+}

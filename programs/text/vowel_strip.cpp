@@ -1,0 +1,43 @@
+// Asks for a message until it holds a vowel, then writes it without its vowels.
+#include "exercise.h"
+#include "vowels.h"
+
+namespace {
+
+ShortText message;
+ShortText stripped;
+
+bool has_vowel(ShortText text) {
+  const StackFrame frame(kRefArg + kNearCall, 264, {0x0000, 0x0008});
+  bool found = false;
+  for (int k = 1; k <= text.length; ++k) {
+    if (VOWELS.contains(text.at(k))) found = true;
+  }
+  return found;
+}
+
+// Appends to result, in order, the characters among the first k of text that are not vowels.
+void strip_vowels(ShortText text, Int16 k, ShortText& result) {
+  const StackFrame frame(2 * kRefArg + kInt16Arg + kNearCall, 768, {0x0000, 0x0060});
+  if (k <= 0) return;
+  strip_vowels(text, wrap16(k - 1), result);
+  if (VOWELS.contains(text.at(k))) return;
+  result = concat(result, char_to_text(text.at(k)));
+}
+
+}  // namespace
+
+int main() {
+  start_program();
+  const StackFrame frame(kFrameLink, 0, {0x0000, 0x00E0});
+  clear_screen();
+  for (;;) {
+    message = ask_text("...poruka: ", {0x0000, 0x00F8}, {0x0000, 0x0118});
+    if (has_vowel(message)) break;
+    write_prompt("...ponovo ", {0x0000, 0x0140});
+  }
+  strip_vowels(message, message.length, stripped);
+  write_prompt(stripped, {0x0000, 0x0168});
+  wait_for_enter({0x0000, 0x017A});
+  end_program(0);
+}
