@@ -19,9 +19,8 @@ void make_pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 }
 
-}  // namespace
-
-RunResult run_piped(std::string_view program, std::string_view input, double timeout_seconds) {
+RunResult run(std::string_view program, std::string_view input, const char* input_path,
+              const char* output_path, double timeout_seconds) {
   int in[2], out[2], err[2];
   make_pipe(in);
   make_pipe(out);
@@ -30,8 +29,8 @@ RunResult run_piped(std::string_view program, std::string_view input, double tim
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
+    dup2(input_path ? open(input_path, O_RDONLY) : in[0], 0);
+    dup2(output_path ? open(output_path, O_WRONLY) : out[1], 1);
     dup2(err[1], 2);
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -91,4 +90,15 @@ RunResult run_piped(std::string_view program, std::string_view input, double tim
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+RunResult run_piped(std::string_view program, std::string_view input, double timeout_seconds) {
+  return run(program, input, nullptr, nullptr, timeout_seconds);
+}
+
+RunResult run_with_files(std::string_view program, const char* input_path,
+                         const char* output_path, double timeout_seconds) {
+  return run(program, {}, input_path, output_path, timeout_seconds);
 }

@@ -19,3 +19,8 @@ std::string program_path(std::string_view name);
 // collects its output and waits for it, killing it after timeout_seconds.
 RunResult run_piped(std::string_view program, std::string_view input,
                     double timeout_seconds = 20.0);
+
+// As run_piped, with standard input read from the file at path (for example
+// /dev/null) and standard output to a pipe, or to output_path when given.
+RunResult run_with_files(std::string_view program, const char* input_path,
+                         const char* output_path = nullptr, double timeout_seconds = 20.0);
