@@ -1,1 +1,160 @@
-// to be written
+// The decimal text form of six-byte reals, on the operations of real6 alone.
+#include "console/real6_text.h"
+
+#include <algorithm>
+
+#include "console/window.h"
+
+const Real6 TEN_POWERS[10] = {
+    real_pack(false, 0x81, 0x00'0000'0000),  // 10^0
+    real_pack(false, 0x8E, 0x1C'4000'0000),  // 10^4
+    real_pack(false, 0x9B, 0x3E'BC20'0000),  // 10^8
+    real_pack(false, 0xA8, 0x68'D4A5'1000),  // 10^12
+    real_pack(false, 0xB6, 0x0E'1BC9'BF04),  // 10^16
+    real_pack(false, 0xC3, 0x2D'78EB'C5AC),  // 10^20, rounded down
+    real_pack(false, 0xD0, 0x53'C21B'CECD),  // 10^24, rounded down
+    real_pack(false, 0xDE, 0x01'3F39'78F9),  // 10^28, rounded up
+    real_pack(false, 0xEB, 0x1D'C5AD'A82B),  // 10^32, rounded down
+    real_pack(false, 0xF8, 0x40'97CE'7BC9),  // 10^36, rounded down
+};
+
+namespace {
+
+constexpr int kDigitCount = 12;
+constexpr int kMostSignificant = 11;  // digits ever written; the twelfth only rounds
+constexpr int kSmallestExponent = -38;
+
+// y in [1, 10) as a fixed-point number with 44 fraction bits: exact, since y
+// is significand x 2^(e - 168) with e from 129 to 132.
+constexpr int kFixedFractionBits = 44;
+constexpr std::uint64_t kFixedFractionMask = (std::uint64_t{1} << kFixedFractionBits) - 1;
+
+// The decimal exponent of |x| estimated from its binary one: 77/256 is just
+// below log10(2). Rounded toward minus infinity (an arithmetic shift).
+int estimated_exponent(Real6 x) {
+  const int estimate = ((real_exponent(x) - 128) * 77 + 5) >> 8;
+  return std::max(estimate, kSmallestExponent);
+}
+
+// The digits kept for the text and the exponent after their rounding.
+struct KeptDigits {
+  char digits[kDigitCount];
+  int count;
+  int exponent;
+};
+
+// The first n digits (at most 11), rounded half up on the next one: nines
+// that the increase turns to ten are dropped, and an increase past the first
+// digit leaves the single digit 1 and a greater exponent. No digit for n < 0.
+KeptDigits keep_digits(const RealDigits& all, int n) {
+  KeptDigits kept{{}, 0, all.exponent};
+  if (n < 0) return kept;
+  n = std::min(n, kMostSignificant);
+  std::copy(all.digits, all.digits + n, kept.digits);
+  kept.count = n;
+  if (all.digits[n] < '5') return kept;
+  while (kept.count > 0 && kept.digits[kept.count - 1] == '9') --kept.count;
+  if (kept.count == 0) {
+    kept.digits[kept.count++] = '1';
+    ++kept.exponent;
+  } else {
+    ++kept.digits[kept.count - 1];
+  }
+  return kept;
+}
+
+// Builds a text one character at a time; each digit place takes the next
+// kept digit, or 0 once they are used up.
+struct TextBuilder {
+  const KeptDigits& kept;
+  int used = 0;
+  ShortText text{};
+
+  void put(char ch) { text.chars[text.length++] = static_cast<std::uint8_t>(ch); }
+  void put_digit_places(int places) {
+    for (int i = 0; i < places; ++i) put(used < kept.count ? kept.digits[used++] : '0');
+  }
+};
+
+// "-" for a set sign bit; the integer part (0 for an exponent below 0); then
+// "." and the decimals, the leading ones 0 for a value below 1.
+ShortText fixed_form(bool negative, const KeptDigits& kept, int decimals) {
+  TextBuilder builder{kept};
+  if (negative) builder.put('-');
+  if (kept.exponent < 0) {
+    builder.put('0');
+  } else {
+    builder.put_digit_places(kept.exponent + 1);
+  }
+  if (decimals > 0) {
+    builder.put('.');
+    const int zeros = kept.exponent < 0 ? std::min(-kept.exponent - 1, decimals) : 0;
+    for (int i = 0; i < zeros; ++i) builder.put('0');
+    builder.put_digit_places(decimals - zeros);
+  }
+  return builder.text;
+}
+
+// A blank or "-"; d.ddd with places digits; "E", the exponent's sign and two
+// of its digits.
+ShortText scientific_form(bool negative, const KeptDigits& kept, int places) {
+  TextBuilder builder{kept};
+  builder.put(negative ? '-' : ' ');
+  builder.put_digit_places(1);
+  if (places > 1) {
+    builder.put('.');
+    builder.put_digit_places(places - 1);
+  }
+  const int magnitude = kept.exponent < 0 ? -kept.exponent : kept.exponent;
+  builder.put('E');
+  builder.put(kept.exponent < 0 ? '-' : '+');
+  builder.put(static_cast<char>('0' + magnitude / 10));
+  builder.put(static_cast<char>('0' + magnitude % 10));
+  return builder.text;
+}
+
+}  // namespace
+
+Real6 real_scale10(Real6 x, int k) {
+  const int steps = k < 0 ? -k : k;
+  Real6 power = TEN_POWERS[steps / 4];
+  for (int i = 0; i < steps % 4; ++i) power = real_times_ten(power);
+  return (k >= 0 ? real_mul_core(x, power) : real_div_core(x, power)).value;
+}
+
+RealDigits real_digits(Real6 x) {
+  RealDigits result{};
+  if (real_exponent(x) == 0) {
+    std::fill(result.digits, result.digits + kDigitCount, '0');
+    return result;
+  }
+  int exponent = estimated_exponent(x);
+  Real6 y = real_scale10(real_magnitude(x), -exponent);
+  if (real_exponent(y) < 129) {
+    y = real_times_ten(y);
+    --exponent;
+  }
+  std::uint64_t fixed = real_significand(y) << (real_exponent(y) - 124);
+  result.digits[0] = static_cast<char>('0' + (fixed >> kFixedFractionBits));
+  for (int i = 1; i < kDigitCount; ++i) {
+    fixed = (fixed & kFixedFractionMask) * 10;
+    result.digits[i] = static_cast<char>('0' + (fixed >> kFixedFractionBits));
+  }
+  result.exponent = static_cast<std::int16_t>(exponent);
+  return result;
+}
+
+ShortText real_to_text(Real6 x, std::int16_t spec) {
+  const int limited = std::clamp<int>(spec, -kMostSignificant, kMostSignificant);
+  const RealDigits all = real_digits(x);
+  if (limited >= 0) {
+    return fixed_form(real_sign(x), keep_digits(all, limited + all.exponent + 1), limited);
+  }
+  return scientific_form(real_sign(x), keep_digits(all, -limited), -limited);
+}
+
+void write_real(Real6 value, std::int16_t width, std::int16_t decimals) {
+  // Without decimals: the scientific form in width - 6 significant digits, at least 2.
+  const int spec = decimals >= 0 ? decimals : std::min(6 - width, -2);
+  write_text(real_to_text(value, static_cast<std::int16_t>(spec)), width);
+}

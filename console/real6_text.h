@@ -1,4 +1,6 @@
-// The decimal text form of six-byte reals.
+// The decimal text form of six-byte reals: scaling by powers of ten, the
+// twelve-digit decimal string, and the fixed and scientific forms written by
+// write_real.
 #pragma once
 
 #include <cstdint>
@@ -6,10 +8,11 @@
 #include "console/real6.h"
 #include "console/types.h"
 
-// Entry i is the Real6 nearest to 10^(4i).
+// Entry i is the Real6 nearest to 10^(4i); the entries up to 10^16 are exact.
 extern const Real6 TEN_POWERS[10];
 
-// x times 10^k, k from -38 to 38.
+// x times 10^k, k from -38 to 38: one multiplication (k >= 0) or division by
+// the power built from TEN_POWERS and up to three real_times_ten steps.
 Real6 real_scale10(Real6 x, int k);
 
 struct RealDigits {
@@ -17,11 +20,18 @@ struct RealDigits {
   std::int16_t exponent;  // |x| is close to d1.d2...d12 x 10^exponent
 };
 
+// The first twelve decimal digits, truncated, of |x| scaled into [1, 10);
+// twelve '0' and exponent 0 for a zero.
 RealDigits real_digits(Real6 x);
 
 // spec >= 0: fixed form with spec decimals; spec < 0: scientific form with
-// -spec significant digits. At most 52 characters.
+// -spec significant digits. spec counts from -11 to 11 (beyond: the nearer
+// end); at most 11 significant digits are written, rounded half up, and
+// later digit places show 0. At most 52 characters.
 ShortText real_to_text(Real6 x, std::int16_t spec);
 
-// Appends the text of value to the console output in a field of width.
+// Appends the text of value to the console output in a field of width:
+// decimals >= 0 asks for the fixed form; decimals < 0 for the scientific
+// form with width - 6 significant digits (2 to 11). Nothing while an I/O
+// result is pending.
 void write_real(Real6 value, std::int16_t width, std::int16_t decimals);

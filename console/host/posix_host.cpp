@@ -1,5 +1,223 @@
 #include "console/host/posix_host.h"
 
-#include <cstdlib>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
-Host& posix_host() { std::abort(); }
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/frame.h"
+#include "console/host/fd_output.h"
+#include "console/host/host_signals.h"
+#include "console/host/key_decoder.h"
+#include "console/host/latin2.h"
+#include "console/host/terminal_screen.h"
+#include "console/host/tty_mode.h"
+#include "console/window.h"
+
+namespace {
+
+constexpr int kEscapeWaitMs = 50;  // the rest of an escape sequence comes within this
+constexpr ScreenSize kUnknownSize = {80, 25};
+
+struct Output {
+  bool terminal;  // terminal mode; else transcript mode
+  ScreenSize size;
+  bool bell;      // terminal mode: a BEL was put since the last show
+  // Transcript mode: the bytes put since the last show.
+  char transcript[4096];
+  std::size_t transcript_size;
+};
+
+struct Input {
+  bool terminal;  // terminal input; else piped input
+  bool ended;     // read gave 0 or EIO: sticky
+  int wake_fd;    // readable after SIGINT
+  KeyDecoder keys;
+  PipedDecoder piped;
+  std::uint8_t bytes[256];  // read and not yet decoded
+  std::size_t pos, size;
+};
+
+Output output;
+Input input;
+TerminalScreen screen;
+char screen_bytes[kScreenUpdateMaxBytes];
+
+// --- the screen ---
+
+std::string_view locale_name() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+ScreenSize window_size(const winsize& size) {
+  if (size.ws_col == 0 || size.ws_row == 0) return kUnknownSize;
+  return {static_cast<std::uint8_t>(size.ws_col >= 80 ? 80 : 40),
+          static_cast<std::uint8_t>(size.ws_row < kMaxRows ? size.ws_row : kMaxRows)};
+}
+
+void setup_output() {
+  output.terminal = isatty(STDOUT_FILENO) == 1;
+  output.size = kUnknownSize;
+  if (!output.terminal) return;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) output.size = window_size(size);
+  const int rows = size.ws_row > 0 ? size.ws_row : output.size.rows;
+  const int columns = size.ws_col > 0 ? size.ws_col : output.size.columns;
+  screen_start(screen, output.size, rows, columns, locale_speaks_utf8(locale_name()));
+  char farewell[64];
+  ByteSink sink{farewell, sizeof farewell, 0};
+  screen_farewell(screen, sink);
+  set_signal_farewell(sink.data, sink.size);
+}
+
+void flush_transcript() {
+  write_all(STDOUT_FILENO, output.transcript, output.transcript_size);
+  output.transcript_size = 0;
+}
+
+void show_on_terminal(const Window& model) {
+  if (take_continued()) screen_forget(screen);
+  ByteSink sink{screen_bytes, sizeof screen_bytes, 0};
+  screen_update(screen, model, output.bell, sink);
+  output.bell = false;
+  write_all(STDOUT_FILENO, sink.data, sink.size);
+  if (screen.region_set) {  // the farewell puts the cursor back after the region reset
+    char farewell[64];
+    ByteSink bytes{farewell, sizeof farewell, 0};
+    screen_farewell(screen, bytes);
+    set_signal_farewell(bytes.data, bytes.size);
+  }
+}
+
+// --- the keyboard ---
+
+void setup_input() {
+  input.terminal = tty_setup(STDIN_FILENO);
+  decoder_start(input.keys, tty_erase_key(), locale_speaks_utf8(locale_name()));
+  input.wake_fd = install_signal_handlers(&run_state.break_flag);
+}
+
+// A key from the bytes already read, if they hold one.
+bool decoded_key(Key& key) {
+  if (input.terminal) {
+    while (!decoder_take(input.keys, key)) {
+      if (input.pos == input.size) return false;
+      decoder_byte(input.keys, input.bytes[input.pos++]);
+    }
+    return true;
+  }
+  while (input.pos < input.size) {
+    if (piped_byte(input.piped, input.bytes[input.pos++], key)) return true;
+  }
+  return false;
+}
+
+void read_input() {
+  const ssize_t n = read(STDIN_FILENO, input.bytes, sizeof input.bytes);
+  if (n > 0) {
+    input.pos = 0;
+    input.size = static_cast<std::size_t>(n);
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    input.ended = true;  // end of input, a terminal gone (EIO), or no input at all
+  }
+}
+
+// Waits for input, a signal or (in an escape sequence) the short timeout.
+void wait_for_input() {
+  const bool in_sequence = input.terminal && decoder_waits(input.keys);
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {input.wake_fd, POLLIN, 0}};
+  const int ready = poll(fds, input.wake_fd >= 0 ? 2 : 1, in_sequence ? kEscapeWaitMs : -1);
+  if (ready < 0) {
+    if (errno != EINTR) input.ended = true;
+    return;
+  }
+  if (ready == 0) {
+    decoder_timeout(input.keys);
+    return;
+  }
+  if (fds[1].revents != 0) drain_wake();
+  if (fds[0].revents != 0) read_input();
+}
+
+// --- the host ---
+
+class PosixHost final : public Host {
+ public:
+  ScreenSize screen_size() override { return output.size; }
+  std::uint8_t start_attribute() override { return 0x07; }
+
+  void put(std::uint8_t byte) override {
+    if (output.terminal) {
+      if (byte == 7) output.bell = true;
+      return;
+    }
+    if (output.transcript_size == sizeof output.transcript) flush_transcript();
+    output.transcript[output.transcript_size++] = static_cast<char>(byte);
+  }
+
+  void show(const Window& model) override {
+    if (output.terminal) {
+      show_on_terminal(model);
+    } else {
+      flush_transcript();
+    }
+  }
+
+  Key read_key() override {
+    for (;;) {
+      if (run_state.break_flag) return {KeyEvent::interrupted, 0, 0};
+      Key key;
+      if (decoded_key(key)) return key;
+      if (input.ended) {
+        if (!input.terminal || !decoder_waits(input.keys)) return {KeyEvent::ended, 0, 0};
+        decoder_timeout(input.keys);  // an Esc just before the end is still a key
+        continue;
+      }
+      wait_for_input();
+    }
+  }
+
+  void discard_typeahead() override {
+    input.pos = input.size;
+    if (!input.terminal) return;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    decoder_reset(input.keys);
+  }
+
+  [[noreturn]] void exit(std::uint8_t code, std::string_view message,
+                         std::string_view note) override {
+    if (output.terminal) {
+      char farewell[64];
+      ByteSink sink{farewell, sizeof farewell, 0};
+      screen_farewell(screen, sink);
+      write_all(STDOUT_FILENO, sink.data, sink.size);
+    } else {
+      flush_transcript();
+    }
+    tty_restore();
+    write_all(STDOUT_FILENO, message.data(), message.size());
+    if (!note.empty()) {
+      write_if_possible(STDERR_FILENO, note.data(), note.size());
+      write_if_possible(STDERR_FILENO, "\n", 1);
+    }
+    _exit(code);
+  }
+};
+
+PosixHost host;
+
+}  // namespace
+
+Host& posix_host() {
+  setup_input();
+  setup_output();
+  return host;
+}

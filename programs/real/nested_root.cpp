@@ -1,1 +1,38 @@
-int main() {}  // placeholder
+// Writes n square roots nested in one another, each of 4 plus the next:
+// sqrt(4 + sqrt(4 + ...)), one recursion level per root, with two decimals.
+#include "console/real6.h"
+#include "console/real6_text.h"
+#include "exercise.h"
+
+namespace {
+
+constexpr Real6 kFour = real_pack(false, 0x83, 0);
+
+Int16 count;
+
+// The innermost level, n <= 0, gives 0.0, so a count of 1 gives sqrt(4.0).
+Real6 nested_sqrt(Int16 n) {
+  const StackFrame frame(kInt16Arg + kNearCall, 6, {0x0000, 0x0040});
+  if (n <= 0) return Real6{};
+  const Real6 inner = nested_sqrt(wrap16(n - 1));
+  const Real6 sum = real_add(inner, kFour, {0x0000, 0x0058});
+  return real_sqrt(sum, {0x0000, 0x0064});
+}
+
+}  // namespace
+
+int main() {
+  start_program();
+  const StackFrame frame(kFrameLink, 0, {0x0000, 0x0090});
+  clear_screen();
+  count = ask_int("...koliko: ", {0x0000, 0x00A8}, {0x0000, 0x00C4});
+  {
+    const StackHold output_ref(kOutputRef);
+    const Real6 root = nested_sqrt(count);
+    write_real(root, 0, 2);
+    write_end();
+  }
+  io_check({0x0000, 0x00E2});
+  wait_for_enter({0x0000, 0x00F0});
+  end_program(0);
+}

@@ -1,0 +1,115 @@
+#include "console/host/host_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/host/tty_mode.h"
+
+namespace {
+
+constexpr std::size_t kFarewellBytes = 64;
+
+volatile std::sig_atomic_t* break_flag_ptr = nullptr;
+int wake_read = -1;
+int wake_write = -1;
+volatile std::sig_atomic_t continued = 0;
+
+// Two farewell buffers: the main thread fills the one not in use and then
+// flips the index, so a handler never reads one half written.
+char farewell[2][kFarewellBytes];
+std::size_t farewell_size[2];
+volatile std::sig_atomic_t farewell_index = 0;
+
+void write_farewell() {
+  const int i = farewell_index;
+  if (farewell_size[i] > 0) {
+    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, farewell[i], farewell_size[i]);
+  }
+}
+
+void on_break_key(int) {
+  const int saved_errno = errno;
+  *break_flag_ptr = 1;
+  [[maybe_unused]] const ssize_t n = write(wake_write, "", 1);
+  errno = saved_errno;
+}
+
+void on_system_break(int) {
+  write_farewell();
+  tty_restore();
+  _exit(255);
+}
+
+void handle(int signal_number, void (*handler)(int));
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  write_farewell();
+  tty_suspend();
+  // Stop with the default action, then take the signal again once continued.
+  handle(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  handle(SIGTSTP, on_stop);
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  tty_resume();
+  continued = 1;
+  errno = saved_errno;
+}
+
+void handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a blocked wait sees EINTR and looks at the flag
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+int install_signal_handlers(volatile std::sig_atomic_t* break_flag) {
+  break_flag_ptr = break_flag;
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    wake_read = fds[0];
+    wake_write = fds[1];
+  }
+  handle(SIGINT, on_break_key);
+  handle(SIGTERM, on_system_break);
+  handle(SIGHUP, on_system_break);
+  handle(SIGQUIT, on_system_break);
+  handle(SIGTSTP, on_stop);
+  handle(SIGCONT, on_continue);
+  handle(SIGPIPE, SIG_IGN);
+  return wake_read;
+}
+
+void drain_wake() {
+  char bytes[64];
+  while (read(wake_read, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void set_signal_farewell(const char* bytes, std::size_t size) {
+  const int next = 1 - farewell_index;
+  if (size > kFarewellBytes) size = kFarewellBytes;
+  std::memcpy(farewell[next], bytes, size);
+  farewell_size[next] = size;
+  farewell_index = next;
+}
+
+bool take_continued() {
+  if (!continued) return false;
+  continued = 0;
+  return true;
+}

@@ -1,0 +1,51 @@
+#include "console/host/tty_mode.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+int tty_fd = -1;
+termios saved_settings;
+termios raw;
+volatile std::sig_atomic_t raw_wanted = 0;
+
+}  // namespace
+
+termios raw_settings(const termios& saved) {
+  termios t = saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
+  t.c_lflag |= ISIG | NOFLSH;
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  return t;
+}
+
+bool tty_setup(int fd) {
+  if (tcgetattr(fd, &saved_settings) != 0) return false;
+  raw = raw_settings(saved_settings);
+  tty_fd = fd;
+  raw_wanted = 1;
+  tty_resume();
+  return true;
+}
+
+std::uint8_t tty_erase_key() {
+  const cc_t erase = tty_fd >= 0 ? saved_settings.c_cc[VERASE] : _POSIX_VDISABLE;
+  return erase == _POSIX_VDISABLE ? std::uint8_t{127} : static_cast<std::uint8_t>(erase);
+}
+
+void tty_restore() {
+  raw_wanted = 0;
+  tty_suspend();
+}
+
+void tty_suspend() {
+  if (tty_fd >= 0) tcsetattr(tty_fd, TCSANOW, &saved_settings);
+}
+
+void tty_resume() {
+  if (tty_fd >= 0 && raw_wanted) tcsetattr(tty_fd, TCSANOW, &raw);
+}

@@ -1,0 +1,91 @@
+// Helpers for the six-byte real tests: values from their bytes, readable
+// failure output, seeded random operands and an exact model of rounding.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "console/real6.h"
+
+__extension__ using Uint128 = unsigned __int128;
+
+// Six bytes in memory order, as two hexadecimal digits each: "81 FA 33 F3 04 35".
+inline Real6 hex(const char* text) {
+  Real6 x{};
+  unsigned b[6];
+  if (std::sscanf(text, "%x %x %x %x %x %x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) != 6) {
+    throw std::invalid_argument(text);
+  }
+  for (int i = 0; i < 6; ++i) x.bytes[i] = static_cast<std::uint8_t>(b[i]);
+  return x;
+}
+
+inline std::string to_hex(Real6 x) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X", x.bytes[0], x.bytes[1],
+                x.bytes[2], x.bytes[3], x.bytes[4], x.bytes[5]);
+  return text;
+}
+
+// How GoogleTest shows a Real6.
+inline void PrintTo(const Real6& x, std::ostream* out) { *out << to_hex(x); }
+
+// Random operands over the whole range: each exponent byte, a sign, and a
+// fraction that is often a boundary pattern (all clear, all set, only the top
+// or the low bits), where carries and ties happen.
+struct RealSource {
+  std::mt19937_64 random;
+
+  explicit RealSource(std::uint64_t seed) : random(seed) {}
+
+  int uniform(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  }
+  std::uint64_t fraction() {
+    const std::uint64_t bits = random() & kRealFractionMask;
+    switch (uniform(0, 7)) {
+      case 0: return 0;
+      case 1: return kRealFractionMask;
+      case 2: return bits & ~std::uint64_t{0xFFFFF};  // low half clear: exact products
+      case 3: return bits | 0xFF;
+      default: return bits;
+    }
+  }
+  Real6 with_exponent(int exponent, bool negative) {
+    return real_pack(negative, static_cast<std::uint8_t>(exponent), fraction());
+  }
+  Real6 any() { return with_exponent(uniform(1, 255), uniform(0, 1) == 1); }
+};
+
+// The exact value mantissa x 2^power rounded to 40 bits, to nearest with ties
+// away from zero, as a Real6 (whose value is significand x 2^(e - 168)); an
+// exponent byte of 0 or below gives zero and one above 255 an overflow.
+inline RealResult round_exact(bool negative, Uint128 mantissa, int power) {
+  if (mantissa == 0) return {Real6{}, false};
+  int top = 127;
+  while (((mantissa >> top) & 1) == 0) --top;
+  Uint128 kept = mantissa;
+  if (top > 39) {
+    const int dropped = top - 39;
+    const bool half_or_more = ((mantissa >> (dropped - 1)) & 1) != 0;
+    kept = (mantissa >> dropped) + (half_or_more ? 1 : 0);
+    power += dropped;
+    if ((kept >> 40) != 0) {
+      kept >>= 1;
+      ++power;
+    }
+  } else {
+    kept <<= 39 - top;
+    power -= 39 - top;
+  }
+  const int exponent = power + 168;
+  if (exponent <= 0) return {Real6{}, false};
+  if (exponent > 255) return {Real6{}, true};
+  return {real_pack(negative, static_cast<std::uint8_t>(exponent),
+                    static_cast<std::uint64_t>(kept) & kRealFractionMask),
+          false};
+}
