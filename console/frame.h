@@ -51,6 +51,11 @@ void check_break();
 
 [[noreturn]] void stack_overflow(CodePlace place);
 
+#ifdef COUNT_STACK_FRAMES
+// Test builds only: how many routines have been entered, refused ones included.
+extern long stack_frames_made;
+#endif
+
 // A routine's share of the stack budget. Created on entry, after the caller
 // has pushed call_bytes (arguments and links): the routine may go on only if
 // more than locals + 516 bytes are free. Gives everything back on return.
@@ -58,6 +63,9 @@ class StackFrame {
  public:
   StackFrame(std::uint16_t call_bytes, std::uint16_t locals, CodePlace place)
       : saved_(run_state.free_stack) {
+#ifdef COUNT_STACK_FRAMES
+    ++stack_frames_made;
+#endif
     const int free = saved_ - call_bytes;
     if (free <= locals + kStackReserve) [[unlikely]] stack_overflow(place);
     run_state.free_stack = static_cast<std::uint16_t>(free - locals);

@@ -53,7 +53,9 @@ constexpr ShortText concat(const ShortText& a, const ShortText& b) {
 struct CharSet {
   std::uint8_t bits[32] = {};
 
-  constexpr bool contains(std::uint8_t c) const { return (bits[c / 8] >> (c % 8)) & 1U; }
+  constexpr bool contains(std::uint8_t c) const {
+    return (static_cast<unsigned>(bits[c / 8U]) >> (c % 8U) & 1U) != 0;
+  }
 };
 
 constexpr CharSet make_char_set(std::string_view members) {

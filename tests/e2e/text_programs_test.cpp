@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tests/support/process.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
@@ -43,9 +44,8 @@ std::string runtime_error(int code, std::string_view place) {
 // The result of an ordinary end, then the echo of the final Enter.
 std::string ends(const std::string& result) { return result + std::string(kEnter); }
 
-// count characters of a message without a vowel among its first, cycling
-// through letters, digits, blanks and punctuation; starts with the vowel 'a'
-// when with_vowel.
+// A message of count characters: letters, digits, blanks and punctuation that
+// are no vowels, led by the vowel 'a' when with_vowel.
 std::string message(std::size_t count, bool with_vowel) {
   const std::string_view others = "bcdfghjklmnpqrstvwxyz 0123456789,.!?";
   std::string out = with_vowel ? "a" : "";
@@ -229,6 +229,23 @@ TEST(VowelPaintProgram, WritesTheMessageBackUpTo59Characters) {
        }) {
     expect_run("vowel_paint", c.text + "\n\n", asked_message(c.text) + c.shown, c.exit_code);
   }
+}
+
+TEST(VowelPaintProgram, OnATerminalEveryVowelIsRedAndEveryOtherCharacterPlain) {
+  // Upper-case vowels, a leading vowel, blanks, punctuation and 'y' as in a message.
+  const std::string text = "Apple pIe, yOu!";
+  PtySession session("vowel_paint");
+  ASSERT_TRUE(session.wait_for_row(0, "...poruka:")) << session.screen();
+  session.send(text + "\r");
+  ASSERT_TRUE(session.wait_for_row(1, text)) << session.screen();
+  for (std::size_t x = 0; x < text.size(); ++x) {
+    const bool vowel = std::string_view("AEIOUaeiou").find(text[x]) != std::string_view::npos;
+    EXPECT_EQ(session.look(static_cast<int>(x), 1).foreground, vowel ? 1 : kDefaultColour)
+        << "character " << x + 1 << " '" << text[x] << "'";
+  }
+  session.send("\r");
+  const ExitStatus status = session.wait_exit();
+  EXPECT_TRUE(status.exited && status.code == 0) << session.screen();
 }
 
 }  // namespace
