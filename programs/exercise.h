@@ -39,3 +39,15 @@ inline void wait_for_enter(CodePlace check) {
   skip_line();
   io_check(check);
 }
+
+// One output statement of a number that is computed inside the statement,
+// after it has put the output channel on the stack.
+template <typename Compute>
+void write_computed(Compute compute, CodePlace check) {
+  {
+    const StackHold output_ref(kOutputRef);
+    write_int(compute(), 0);
+  }
+  write_end();
+  io_check(check);
+}
