@@ -57,9 +57,13 @@ constexpr Real6 real_magnitude(Real6 x) {
 
 Real6 real_from_int(std::int32_t n);
 
-// The cores: each rounds once, on the first guard bit below the significand
+// The cores. Each rounds once, on the first guard bit below the significand
 // (a 1 rounds the magnitude up); a result whose exponent would fall to 0 or
-// below is zero without an overflow.
+// below is zero, without an overflow. Addition gives an operand back as it is
+// when the other is zero or more than 40 exponent steps below it; for
+// different signs, the bits of the smaller operand shifted out by its
+// alignment are lost before the subtraction, so the last place can differ
+// from that of the exact difference.
 RealResult real_add_core(Real6 a, Real6 b);
 RealResult real_sub_core(Real6 a, Real6 b);
 RealResult real_mul_core(Real6 a, Real6 b);

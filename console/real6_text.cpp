@@ -30,7 +30,8 @@ constexpr int kFixedFractionBits = 44;
 constexpr std::uint64_t kFixedFractionMask = (std::uint64_t{1} << kFixedFractionBits) - 1;
 
 // The decimal exponent of |x| estimated from its binary one: 77/256 is just
-// below log10(2). Rounded toward minus infinity (an arithmetic shift).
+// below log10(2). Rounded toward minus infinity (an arithmetic shift); -38 at
+// the least, since scaling reaches no further than 10^38.
 int estimated_exponent(Real6 x) {
   const int estimate = ((real_exponent(x) - 128) * 77 + 5) >> 8;
   return std::max(estimate, kSmallestExponent);
@@ -144,8 +145,8 @@ RealDigits real_digits(Real6 x) {
   return result;
 }
 
-ShortText real_to_text(Real6 x, std::int16_t spec) {
-  const int limited = std::clamp<int>(spec, -kMostSignificant, kMostSignificant);
+ShortText real_to_text(Real6 x, std::int16_t format) {
+  const int limited = std::clamp<int>(format, -kMostSignificant, kMostSignificant);
   const RealDigits all = real_digits(x);
   if (limited >= 0) {
     return fixed_form(real_sign(x), keep_digits(all, limited + all.exponent + 1), limited);
@@ -155,6 +156,6 @@ ShortText real_to_text(Real6 x, std::int16_t spec) {
 
 void write_real(Real6 value, std::int16_t width, std::int16_t decimals) {
   // Without decimals: the scientific form in width - 6 significant digits, at least 2.
-  const int spec = decimals >= 0 ? decimals : std::min(6 - width, -2);
-  write_text(real_to_text(value, static_cast<std::int16_t>(spec)), width);
+  const int format = decimals >= 0 ? decimals : std::min(6 - width, -2);
+  write_text(real_to_text(value, static_cast<std::int16_t>(format)), width);
 }

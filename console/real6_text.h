@@ -24,11 +24,12 @@ struct RealDigits {
 // twelve '0' and exponent 0 for a zero.
 RealDigits real_digits(Real6 x);
 
-// spec >= 0: fixed form with spec decimals; spec < 0: scientific form with
-// -spec significant digits. spec counts from -11 to 11 (beyond: the nearer
-// end); at most 11 significant digits are written, rounded half up, and
-// later digit places show 0. At most 52 characters.
-ShortText real_to_text(Real6 x, std::int16_t spec);
+// format >= 0: the fixed form with format decimals; format < 0: the
+// scientific form with -format significant digits. format counts from -11 to
+// 11 (beyond: the nearer end). At most 11 significant digits are written,
+// rounded half up on the next of the twelve; later digit places show 0. The
+// sign is the sign bit's, also for a zero. At most 52 characters.
+ShortText real_to_text(Real6 x, std::int16_t format);
 
 // Appends the text of value to the console output in a field of width:
 // decimals >= 0 asks for the fixed form; decimals < 0 for the scientific

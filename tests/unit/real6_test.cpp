@@ -14,10 +14,6 @@ const Real6 kOne = hex("81 00 00 00 00 00");
 const Real6 kLargest = hex("FF FF FF FF FF 7F");
 const Real6 kSmallest = hex("01 00 00 00 00 00");
 
-Real6 ratio(std::int32_t p, std::int32_t q) {
-  return real_div_core(real_from_int(p), real_from_int(q)).value;
-}
-
 TEST(RealEncoding, IntegersConvertExactly) {
   struct Case {
     std::int32_t n;
@@ -62,6 +58,7 @@ TEST(RealCores, EdgesOfTheRange) {
        hex("81 01 00 00 00 00"), false},
       {"1 + 2^-41 is 41 apart", real_add_core, kOne, hex("58 00 00 00 00 00"), kOne, false},
       {"41 apart, nearly half a unit", real_add_core, kOne, hex("58 FF FF FF FF 7F"), kOne, false},
+      {"41 apart, other sign", real_add_core, kOne, hex("58 00 00 00 00 C0"), kOne, false},
       {"zero b returns a", real_add_core, hex("93 AA BB CC DD EE"), garbage_zero,
        hex("93 AA BB CC DD EE"), false},
       {"zero a returns b", real_add_core, garbage_zero, kOne, kOne, false},

@@ -12,6 +12,7 @@
 #include "console/real6.h"
 
 __extension__ using Uint128 = unsigned __int128;
+__extension__ using Int128 = __int128;
 
 // Six bytes in memory order, as two hexadecimal digits each: "81 FA 33 F3 04 35".
 inline Real6 hex(const char* text) {
@@ -29,6 +30,11 @@ inline std::string to_hex(Real6 x) {
   std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X", x.bytes[0], x.bytes[1],
                 x.bytes[2], x.bytes[3], x.bytes[4], x.bytes[5]);
   return text;
+}
+
+// p / q, rounded.
+inline Real6 ratio(std::int32_t p, std::int32_t q) {
+  return real_div_core(real_from_int(p), real_from_int(q)).value;
 }
 
 // How GoogleTest shows a Real6.
