@@ -57,6 +57,10 @@ void on_stop(int) {
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   handle(SIGTSTP, on_stop);
+  // Continued, or never stopped (an orphaned process group ignores the stop):
+  // raw mode again, and the screen drawn anew since the farewell reset the pen.
+  tty_resume();
+  continued = 1;
   errno = saved_errno;
 }
 

@@ -100,9 +100,10 @@ void show_on_terminal(const Window& model) {
 // --- the keyboard ---
 
 void setup_input() {
+  // The handlers first: from the moment raw mode is on, every way out restores it.
+  input.wake_fd = install_signal_handlers(&run_state.break_flag);
   input.terminal = tty_setup(STDIN_FILENO);
   decoder_start(input.keys, tty_erase_key(), locale_speaks_utf8(locale_name()));
-  input.wake_fd = install_signal_handlers(&run_state.break_flag);
 }
 
 // A key from the bytes already read, if they hold one.

@@ -1,0 +1,97 @@
+// The break key, the quit key and the signals sent from outside, in a
+// pseudo-terminal: how each way out looks on the screen, its exit code, and
+// that the terminal's settings come back as they were.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/pty_checks.h"
+#include "tests/support/pty_session.h"
+
+namespace {
+
+constexpr const char* kCountPrompt = "...do kojeg broja:";
+
+TEST(Signals, BreakKeyDuringTheFinalWait) {
+  PtySession session("count_up");
+  ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
+  session.send("5\r");
+  ASSERT_TRUE(session.wait_for_row(1, "1 2 3 4 5"));
+  session.send("ab");
+  ASSERT_TRUE(session.wait_for_row(1, "1 2 3 4 5 ab"));
+  session.send("\x03");
+  expect_exit(session, 255);
+  EXPECT_EQ(session.row(1), "1 2 3 4 5 ab^C");
+  EXPECT_EQ(session.row(2), "");
+  EXPECT_EQ(session.cursor(), (CursorPosition{0, 2}));
+}
+
+TEST(Signals, QuitKeyEndsALongComputationAtOnce) {
+  PtySession session("fib_term");
+  ASSERT_TRUE(session.wait_for_row(0, "...koji clan:"));
+  session.send("60\r");
+  ASSERT_TRUE(session.wait_until([&] { return session.cursor() == CursorPosition{0, 1}; }));
+  session.send("\x1c");
+  expect_exit(session, 255);
+  EXPECT_EQ(session.row(0), "...koji clan: 60");
+  EXPECT_EQ(session.row(1), "");
+}
+
+TEST(Signals, SystemBreakSignalsEndAtOnce) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    PtySession session("count_up");
+    ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
+    session.send("12");
+    ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12"));
+    session.send_signal(signal_number);
+    expect_exit(session, 255);
+    EXPECT_EQ(session.row(0), "...do kojeg broja: 12");
+    EXPECT_EQ(session.row(1), "");
+  }
+}
+
+TEST(Signals, StopAndContinueFromOutside) {
+  PtySession session("count_up");
+  ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
+  session.send("1");
+  ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 1"));
+  session.send_signal(SIGTSTP);
+  ASSERT_TRUE(session.wait_stopped());
+  expect_settings_restored(session);
+  session.write_elsewhere("\x1b[2J\x1b[Hshell$ fg");  // the shell used the screen meanwhile
+  session.send_signal(SIGCONT);
+  ASSERT_TRUE(session.wait_until(
+      [&] { return (session.settings_now().c_lflag & ICANON) == 0; }));
+  session.send("2");
+  ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12")) << "drawn whole again\n"
+                                                                 << session.screen();
+  session.send("\r");
+  ASSERT_TRUE(session.wait_for_row(1, "1 2 3 4 5 6 7 8 9 10 11 12")) << session.screen();
+  session.send("\r");
+  expect_exit(session, 0);
+}
+
+TEST(Signals, BreakKeyDuringOutputStopsAfterTheStatement) {
+  PtySession session("count_up");
+  ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
+  session.send("2600\r");
+  ASSERT_TRUE(session.wait_until([&] { return session.row(1).starts_with("1 2 3"); }));
+  session.send("\x03");
+  expect_exit(session, 255);
+  // "^C" follows a whole statement, a number and its blank, and a line end follows it.
+  const CursorPosition at = session.cursor();
+  ASSERT_GE(at.y, 2);
+  EXPECT_EQ(at.x, 0);
+  std::string shown;
+  for (int y = 1; y < at.y; ++y) {
+    std::string row = session.row(y);
+    if (y + 1 < at.y) row.resize(80, ' ');
+    shown += row;
+  }
+  ASSERT_TRUE(shown.ends_with(" ^C")) << session.screen();
+  const std::size_t number_start = shown.find_last_of(' ', shown.size() - 5) + 1;
+  EXPECT_NE(std::stoi(shown.substr(number_start)), 0) << session.screen();
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include "tests/support/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "tests/support/process.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_left(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+Clock::time_point deadline_after(double seconds) {
+  return Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+}
+
+bool is_locale_or_terminal(const char* entry) {
+  return std::strncmp(entry, "LANG=", 5) == 0 || std::strncmp(entry, "LC_", 3) == 0 ||
+         std::strncmp(entry, "TERM=", 5) == 0 || std::strncmp(entry, "LANGUAGE=", 9) == 0;
+}
+
+std::vector<std::string> child_environment(const PtyOptions& options) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!is_locale_or_terminal(*entry)) env.emplace_back(*entry);
+  }
+  env.push_back("TERM=xterm");
+  if (!options.lang.empty()) env.push_back("LANG=" + options.lang);
+  if (!options.lc_all.empty()) env.push_back("LC_ALL=" + options.lc_all);
+  return env;
+}
+
+// In the program's process: the signals as a shell leaves them, then the program.
+[[noreturn]] void exec_program(const std::string& path, std::vector<std::string>& env) {
+  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCONT}) {
+    signal(s, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  execve(path.c_str(), argv, envp.data());
+  _exit(127);
+}
+
+// The session leader on the terminal, in the place of a shell: it runs the
+// program as the terminal's foreground job in a process group of its own (so
+// that the program can be stopped, which an orphaned group cannot), tells its
+// pid through report_fd, and ends as the program ended.
+[[noreturn]] void lead_session(const std::string& path, std::vector<std::string>& env,
+                               int report_fd) {
+  signal(SIGTTOU, SIG_IGN);  // to hand the terminal to the job
+  for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP}) signal(s, SIG_IGN);
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    exec_program(path, env);
+  }
+  setpgid(program, program);
+  tcsetpgrp(STDIN_FILENO, program);
+  [[maybe_unused]] const ssize_t n = write(report_fd, &program, sizeof program);
+  close(report_fd);
+  int status = 0;
+  while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    kill(getpid(), WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+// The state letter of a process in /proc (R, S, T for stopped, ...).
+char process_state(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return '?';
+  char line[512] = {};
+  const std::size_t size = std::fread(line, 1, sizeof line - 1, file);
+  std::fclose(file);
+  const char* close_paren = std::strrchr(line, ')');
+  return close_paren != nullptr && close_paren + 2 < line + size ? close_paren[2] : '?';
+}
+
+int colour_of(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return kDefaultColour;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  return -2;  // an RGB colour: never sent by the programs
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+PtySession::PtySession(std::string_view program, PtyOptions options) : options_(options) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(master_, &before_);
+
+  const std::string path = program_path(program);
+  std::vector<std::string> env = child_environment(options);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  leader_ = fork();
+  if (leader_ < 0) throw std::runtime_error("fork");
+  if (leader_ == 0) {
+    close(master_);
+    close(report[0]);
+    if (login_tty(slave) != 0) _exit(126);
+    lead_session(path, env, report[1]);
+  }
+  close(slave);
+  close(report[1]);
+  if (read(report[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_)) pid_ = -1;
+  close(report[0]);
+
+  vt_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vt_, 1);
+  vscreen_ = vterm_obtain_screen(vt_);
+  vterm_screen_reset(vscreen_, 1);
+}
+
+PtySession::~PtySession() {
+  if (!reaped_) {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    kill(leader_, SIGKILL);
+    waitpid(leader_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_ != nullptr) vterm_free(vt_);
+}
+
+void PtySession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("write to the terminal");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
+
+void PtySession::write_elsewhere(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+bool PtySession::pump(int timeout_ms) {
+  if (output_ended_) return false;
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, timeout_ms) <= 0) return true;
+  char bytes[4096];
+  const ssize_t n = read(master_, bytes, sizeof bytes);
+  if (n > 0) {
+    received_.append(bytes, static_cast<std::size_t>(n));
+    vterm_input_write(vt_, bytes, static_cast<std::size_t>(n));
+    return true;
+  }
+  if (n < 0 && errno == EINTR) return true;
+  output_ended_ = true;  // EIO: the program and every holder of the terminal are gone
+  return false;
+}
+
+bool PtySession::wait_until(const std::function<bool()>& condition, double timeout_seconds) {
+  const auto deadline = deadline_after(timeout_seconds);
+  for (;;) {
+    if (condition()) return true;
+    const int left = milliseconds_left(deadline);
+    if (left == 0) return false;
+    // Short slices, so that conditions on the settings or the process are seen too.
+    if (!pump(left < 20 ? left : 20)) return condition();
+  }
+}
+
+bool PtySession::wait_for_row(int y, std::string_view text, double timeout_seconds) {
+  return wait_until([&] { return row(y) == text; }, timeout_seconds);
+}
+
+std::string PtySession::row(int y) const {
+  std::string text;
+  for (int x = 0; x < options_.columns; ++x) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(vscreen_, VTermPos{y, x}, &cell);
+    if (cell.chars[0] == 0) text += ' ';
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      append_utf8(text, cell.chars[i]);
+    }
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string PtySession::screen() const {
+  std::string text;
+  for (int y = 0; y < options_.rows; ++y) text += "|" + row(y) + "\n";
+  return text;
+}
+
+CellLook PtySession::look(int x, int y) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(vscreen_, VTermPos{y, x}, &cell);
+  return {colour_of(cell.fg, true), colour_of(cell.bg, false), cell.attrs.blink != 0};
+}
+
+CursorPosition PtySession::cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.col, pos.row};
+}
+
+ExitStatus PtySession::wait_exit(double timeout_seconds) {
+  if (reaped_) return status_;
+  const auto deadline = deadline_after(timeout_seconds);
+  while (pump(milliseconds_left(deadline)) && milliseconds_left(deadline) > 0) {
+  }
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(leader_, &status, WNOHANG)) == 0 && milliseconds_left(deadline) > 0) {
+    pollfd none{-1, 0, 0};
+    poll(&none, 0, 10);  // the program closed its terminal and has yet to end
+  }
+  if (done == 0) {
+    status_.timed_out = true;
+    kill(pid_, SIGKILL);
+    waitpid(leader_, &status, 0);
+  }
+  reaped_ = true;
+  if (WIFEXITED(status)) {
+    status_.exited = true;
+    status_.code = WEXITSTATUS(status);
+  }
+  if (WIFSIGNALED(status)) status_.signal = WTERMSIG(status);
+  return status_;
+}
+
+bool PtySession::wait_stopped(double timeout_seconds) {
+  return wait_until([&] { return process_state(pid_) == 'T'; }, timeout_seconds);
+}
+
+termios PtySession::settings_now() const {
+  termios t{};
+  tcgetattr(master_, &t);
+  return t;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string describe_settings(const termios& t) {
+  std::ostringstream out;
+  out << std::hex << "iflag " << t.c_iflag << " oflag " << t.c_oflag << " cflag " << t.c_cflag
+      << " lflag " << t.c_lflag << " cc";
+  for (const cc_t c : t.c_cc) out << ' ' << static_cast<unsigned>(c);
+  return out.str();
+}

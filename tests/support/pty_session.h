@@ -1,0 +1,105 @@
+// Runs a real exercise program in a pseudo-terminal and reads what it shows
+// through a terminal emulator: the rows, the colours of chosen cells, the
+// cursor, the exit status and the terminal's settings before and after.
+// Every wait pumps the program's output until a condition holds or a timeout
+// runs out; none sleeps for a fixed time.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+struct PtyOptions {
+  std::string lang = "C.UTF-8";
+  std::string lc_all;     // empty: LC_ALL is not set
+  int rows = 25;
+  int columns = 80;
+};
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit with code
+  int code = -1;
+  int signal = 0;       // the signal that ended it, if any
+  bool timed_out = false;
+};
+
+// A colour as the emulator reports it: kDefaultColour or a palette index 0..15
+// in the terminal's own numbering (1 red, 4 blue, ...).
+constexpr int kDefaultColour = -1;
+
+struct CellLook {
+  int foreground;
+  int background;
+  bool blink;
+};
+
+struct CursorPosition {
+  int x, y;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+class PtySession {
+ public:
+  // Starts the program found by program_path(name).
+  explicit PtySession(std::string_view program, PtyOptions options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void send(std::string_view bytes);
+  // Feeds bytes to the emulator as if another program had written them to the
+  // terminal (a shell while the program was stopped).
+  void write_elsewhere(std::string_view bytes);
+  void send_signal(int signal_number);
+
+  // Pumps output until condition() holds; false when the timeout ran out or
+  // the program's output ended first without it holding.
+  bool wait_until(const std::function<bool()>& condition, double timeout_seconds = 10);
+  // Waits until row y reads exactly text (trailing blanks aside).
+  bool wait_for_row(int y, std::string_view text, double timeout_seconds = 10);
+
+  // Row y as UTF-8 text, trailing blanks cut.
+  std::string row(int y) const;
+  // Every row, one a line, for failure messages.
+  std::string screen() const;
+  CellLook look(int x, int y) const;
+  CursorPosition cursor() const;
+  // Every byte the program has sent to the terminal so far.
+  const std::string& received() const { return received_; }
+
+  // Waits until the program has stopped (on SIGTSTP); false after the timeout.
+  bool wait_stopped(double timeout_seconds = 10);
+  // Pumps output to its end and waits for the program, killing it after the timeout.
+  ExitStatus wait_exit(double timeout_seconds = 10);
+
+  pid_t pid() const { return pid_; }  // the program's, for signals
+  // The terminal's settings as the program found them, and as they are now.
+  const termios& settings_before() const { return before_; }
+  termios settings_now() const;
+
+ private:
+  // Reads what is there, waiting up to timeout_ms for it; false once the output has ended.
+  bool pump(int timeout_ms);
+
+  int master_ = -1;
+  pid_t leader_ = -1;  // the session leader, which ends as the program ended
+  pid_t pid_ = -1;     // the program
+  bool output_ended_ = false;
+  bool reaped_ = false;
+  ExitStatus status_;
+  termios before_{};
+  VTerm* vt_ = nullptr;
+  VTermScreen* vscreen_ = nullptr;
+  PtyOptions options_;
+  std::string received_;
+};
+
+// Whether two sets of terminal settings agree in every flag and control character.
+bool same_settings(const termios& a, const termios& b);
+std::string describe_settings(const termios& t);
