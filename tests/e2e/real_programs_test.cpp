@@ -1,14 +1,17 @@
-// The real-number exercises end to end through pipes: the transcript (the
+// The real-number exercises end to end. Through pipes: the transcript (the
 // prompt, the echoed count, the result or the run-time error message, the
 // echo of the final Enter) byte for byte, and the exit code.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "tests/support/process.h"
+#include "tests/support/pty_checks.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
@@ -87,6 +90,29 @@ TEST(NestedRoot, StopsBeforeAnythingIsAddedWhenTheStackRunsOut) {
             error("30000", 202, "0000:0040"),
             error("abc", 106, "0000:00C4"),
         });
+}
+
+// On a terminal: the result on the row below the count, the cursor after it.
+TEST(RealProgramsOnATerminal, ResultBelowTheCount) {
+  struct Screen {
+    const char* program;
+    const char* prompt;
+    const char* result;
+  };
+  for (const Screen& c : {Screen{"nested_root", "...koliko:", "2.56"},
+                          Screen{"inverse_squares", "...do kojeg broja:", "0.8180"}}) {
+    SCOPED_TRACE(c.program);
+    PtySession session(c.program);
+    ASSERT_TRUE(session.wait_for_row(0, c.prompt));
+    session.send("10\r");
+    ASSERT_TRUE(session.wait_for_row(1, c.result)) << session.screen();
+    EXPECT_EQ(session.row(0), std::string(c.prompt) + " 10");
+    EXPECT_TRUE(session.wait_until([&] {
+      return session.cursor() == CursorPosition{static_cast<int>(std::strlen(c.result)), 1};
+    }));
+    session.send("\r");
+    expect_exit(session, 0);
+  }
 }
 
 }  // namespace
