@@ -1,6 +1,6 @@
 // The real-number exercises end to end. Through pipes: the transcript (the
 // prompt, the echoed count, the result or the run-time error message, the
-// echo of the final Enter) byte for byte, and the exit code.
+// echo of the final Enter) byte for byte, and the exit code; on a terminal, the rows and the cursor.
 #include <gtest/gtest.h>
 
 #include <cstring>
