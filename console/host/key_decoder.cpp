@@ -9,7 +9,7 @@ enum State : std::uint8_t {
   kEscape,       // ESC seen
   kCsiStart,     // ESC [ seen
   kCsi,          // ESC [ and parameter or intermediate bytes
-  kLinuxFKey,    // ESC [ [ seen: one letter follows
+  kBracketFKey,    // ESC [ [ seen: one letter follows
   kSs3Start,     // ESC O seen
   kSs3,          // ESC O and parameter bytes
   kUtf8,         // a UTF-8 character in progress
@@ -118,7 +118,7 @@ void escape_byte(KeyDecoder& d, std::uint8_t byte) {
 
 void csi_byte(KeyDecoder& d, std::uint8_t byte) {
   if (d.state == kCsiStart && byte == '[') {
-    d.state = kLinuxFKey;
+    d.state = kBracketFKey;
     return;
   }
   if (is_parameter_or_intermediate(byte)) {
@@ -139,7 +139,7 @@ void csi_byte(KeyDecoder& d, std::uint8_t byte) {
   }
 }
 
-void linux_fkey_byte(KeyDecoder& d, std::uint8_t byte) {
+void bracket_fkey_byte(KeyDecoder& d, std::uint8_t byte) {
   d.state = kGround;
   if (byte >= 'A' && byte <= 'E') return push_scan(d, static_cast<std::uint8_t>(scan::kF1 + (byte - 'A')));
   if (is_final(byte)) return push_scan(d, scan::kUnknown);
@@ -203,7 +203,7 @@ void decoder_byte(KeyDecoder& decoder, std::uint8_t byte) {
   switch (decoder.state) {
     case kGround: return ground_byte(decoder, byte);
     case kEscape: return escape_byte(decoder, byte);
-    case kLinuxFKey: return linux_fkey_byte(decoder, byte);
+    case kBracketFKey: return bracket_fkey_byte(decoder, byte);
     case kUtf8: return utf8_byte(decoder, byte);
     default: return csi_byte(decoder, byte);
   }
