@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -31,24 +32,27 @@ std::array<Real6, kOperands> operands(std::uint64_t seed) {
 
 const CodePlace kPlace{0x0000, 0x0001};
 
-void RealAdd(benchmark::State& state) {
-  const auto a = operands(1);
-  const auto b = operands(2);
+std::size_t next(std::size_t i) { return (i + 1) & (kOperands - 1); }
+
+// One call of operation per iteration, on pairs of operands from two seeds.
+template <typename Operation>
+void time_pairs(benchmark::State& state, std::uint64_t seed_a, std::uint64_t seed_b,
+                Operation operation) {
+  const auto a = operands(seed_a);
+  const auto b = operands(seed_b);
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(real_add(a[i], b[i], kPlace));
-    i = (i + 1) & (kOperands - 1);
+    benchmark::DoNotOptimize(operation(a[i], b[i]));
+    i = next(i);
   }
 }
 
+void RealAdd(benchmark::State& state) {
+  time_pairs(state, 1, 2, [](Real6 a, Real6 b) { return real_add(a, b, kPlace); });
+}
+
 void RealDiv(benchmark::State& state) {
-  const auto a = operands(3);
-  const auto b = operands(4);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(real_div(a[i], b[i], kPlace));
-    i = (i + 1) & (kOperands - 1);
-  }
+  time_pairs(state, 3, 4, [](Real6 a, Real6 b) { return real_div(a, b, kPlace); });
 }
 
 void RealSqrt(benchmark::State& state) {
@@ -56,7 +60,7 @@ void RealSqrt(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(real_sqrt(x[i], kPlace));
-    i = (i + 1) & (kOperands - 1);
+    i = next(i);
   }
 }
 
@@ -71,7 +75,7 @@ void WriteReal(benchmark::State& state) {
   for (auto _ : state) {
     write_real(x[i], 0, decimals);
     reset_output();
-    i = (i + 1) & (kOperands - 1);
+    i = next(i);
   }
 }
 

@@ -1,15 +1,10 @@
 // The integer exercises end to end through pipes: the transcript (prompts,
 // the echo of the typed keys, the results, the run-time error message) byte
 // for byte, and the exit code.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -17,70 +12,9 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/transcript.h"
 
 namespace {
-
-constexpr std::string_view kEnter = "\r\n";  // the echo of Enter
-
-std::string visible(std::string_view bytes) {
-  std::string out;
-  for (const char ch : bytes) {
-    if (ch == '\r') {
-      out += "\\r";
-    } else if (ch == '\n') {
-      out += "\\n";
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-// Compares a whole transcript; when it differs, shows both around the first
-// difference, since some transcripts run to thousands of numbers.
-void expect_same_transcript(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return;
-  std::size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  const std::size_t from = at < 40 ? 0 : at - 40;
-  ADD_FAILURE() << "transcripts differ at byte " << at << " of " << expected.size()
-                << " (got " << actual.size() << ")\n  got:      "
-                << visible(actual.substr(from, 100)) << "\n  expected: "
-                << visible(expected.substr(from, 100));
-}
-
-void expect_run(std::string_view program, std::string_view typed, const std::string& expected,
-                int exit_code) {
-  SCOPED_TRACE(std::string(program) + " typed \"" + visible(typed) + "\"");
-  const RunResult r = run_piped(program, typed);
-  ASSERT_FALSE(r.timed_out);
-  expect_same_transcript(r.output, expected);
-  EXPECT_EQ(r.exit_code, exit_code);
-}
-
-std::string runtime_error(int code, std::string_view place) {
-  return "Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\r\n";
-}
-
-// What follows the input line of an ordinary end: the result, then the echo
-// of the final Enter.
-std::string ends(const std::string& result) { return result + std::string(kEnter); }
-
-struct NumberCase {
-  std::string typed;  // the number line, without its Enter
-  std::string shown;  // everything after the echo of that line
-  int exit_code;
-};
-
-// Types each number and one more Enter: the transcript is the prompt, the
-// echoed number and its Enter, then what the case shows.
-void check_number_program(std::string_view program, std::string_view prompt,
-                          std::initializer_list<NumberCase> cases) {
-  for (const NumberCase& c : cases) {
-    expect_run(program, c.typed + "\n\n",
-               std::string(prompt) + c.typed + std::string(kEnter) + c.shown, c.exit_code);
-  }
-}
 
 struct PairCase {
   std::string first, second;
@@ -96,13 +30,6 @@ void check_pair_program(std::string_view program, std::string_view first_prompt,
                    std::string(second_prompt) + c.second + std::string(kEnter) + c.shown,
                c.exit_code);
   }
-}
-
-// "1 2 ... last ", each number followed by a blank.
-std::string numbers_up_to(int last) {
-  std::string out;
-  for (int k = 1; k <= last; ++k) out += std::to_string(k) + " ";
-  return out;
 }
 
 // first, first - 1, ..., last run together.
@@ -344,73 +271,15 @@ TEST(ThreesSumProgram, SumsTheMultiplesOfThreeUntilTheStackRunsOut) {
                        });
 }
 
-// A run whose input stays open, so that a break can be sent while it works.
-struct BreakRun {
-  std::string output;
-  int exit_code = -1;
-  bool timed_out = false;
-};
-
-// Starts program, types input, waits until the output holds wait_for, sends
-// SIGINT and collects the rest until the program exits. The deadline only
-// guards against a hang.
-BreakRun run_with_break(std::string_view program, std::string_view input,
-                        std::string_view wait_for) {
-  BreakRun run;
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return run;
-  const std::string path = program_path(program);
-  const pid_t pid = fork();
-  if (pid < 0) return run;
-  if (pid == 0) {
-    // A shell that starts the tests in the background may have left SIGINT ignored.
-    signal(SIGINT, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  // A few bytes: the pipe takes them at once, and the input stays open.
-  if (write(in[1], input.data(), input.size()) < 0) kill(pid, SIGKILL);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool signalled = false;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      run.timed_out = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd readable{out[0], POLLIN, 0};
-    if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    run.output.append(buffer, static_cast<std::size_t>(n));
-    if (!signalled && run.output.find(wait_for) != std::string::npos) {
-      kill(pid, SIGINT);
-      signalled = true;
-    }
-  }
-  close(out[0]);
-  close(in[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  return run;
-}
-
 TEST(FibListProgram, BreakStopsAfterTheTermInProgress) {
   // 40 terms take seconds; the break is sent once 25 are on the screen.
   const std::string header = "...koliko clanova: 40\r\n";
   const std::string all_terms = fib_row(40);
-  const BreakRun run = run_with_break("fib_list", "40\n", header + fib_row(25));
+  PipedProgram program("fib_list");
+  ASSERT_TRUE(program.send("40\n"));
+  ASSERT_TRUE(program.read_until(header + fib_row(25), 60)) << visible(program.received());
+  program.send_signal(SIGINT);
+  const RunResult run = program.finish(60);
   ASSERT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 255);
   ASSERT_TRUE(run.output.starts_with(header) && run.output.ends_with("^C\r\n"))

@@ -4,44 +4,21 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/process.h"
 
 namespace {
 
-// The exit status of pid, killing it if it has not ended within seconds.
-int wait_for_exit(pid_t pid, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Starts program with its standard input from the file at input and output to fd.
-pid_t start(const char* program, const char* input, int output_fd) {
-  const std::string path = program_path(program);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(open(input, O_RDONLY), 0);
-    dup2(output_fd, 1);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
+// Runs count_up with its standard input from the file at input and its output
+// to output_fd, which is closed here: its exit code, -1 when it had not ended
+// within 10 seconds.
+int exit_code_writing_to(int output_fd, const std::string& input) {
+  PipedProgram program("count_up", {input.c_str(), output_fd});
+  close(output_fd);
+  return program.finish(10).exit_code;
 }
 
 class OutputEnd : public ::testing::Test {
@@ -62,17 +39,13 @@ TEST_F(OutputEnd, ClosedPipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
-  const pid_t pid = start("count_up", input_.c_str(), fds[1]);
-  close(fds[1]);
-  EXPECT_EQ(wait_for_exit(pid, 10), 255);
+  EXPECT_EQ(exit_code_writing_to(fds[1], input_), 255);
 }
 
 TEST_F(OutputEnd, FullDisk) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  const pid_t pid = start("count_up", input_.c_str(), full);
-  close(full);
-  EXPECT_EQ(wait_for_exit(pid, 10), 255);
+  EXPECT_EQ(exit_code_writing_to(full, input_), 255);
 }
 
 TEST(OutputEndTerminal, HangUpWhileWaitingForInput) {
@@ -95,7 +68,9 @@ TEST(OutputEndTerminal, HangUpWhileWaitingForInput) {
     shown.append(bytes, static_cast<std::size_t>(n));
   }
   close(master);
-  EXPECT_EQ(wait_for_exit(pid, 10), 255);
+  RunResult ended;
+  wait_for_exit(pid, 10, ended);
+  EXPECT_EQ(ended.exit_code, 255);
 }
 
 }  // namespace

@@ -2,28 +2,19 @@
 // pipe, how the bytes of its input become keys, how it ends when its input
 // ends, on signals and when its output cannot be written.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <string_view>
 
 #include "tests/support/process.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 const std::string kCountPrompt = "...do kojeg broja: ";
-
-std::string numbers_up_to(int n) {
-  std::string text;
-  for (int k = 1; k <= n; ++k) text += std::to_string(k) + " ";
-  return text;
-}
 
 struct TranscriptCase {
   const char* name;
@@ -75,113 +66,41 @@ TEST(Pipe, InputEndedBeforeAValue) {
   }
 }
 
-// A program whose standard input stays open: it waits for keys while the test
-// looks at its output and signals it.
-struct WaitingProgram {
-  pid_t pid = -1;
-  int input = -1;
-  int output = -1;
-  std::string received;
-
-  explicit WaitingProgram(const char* program) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-    const std::string path = program_path(program);
-    pid = fork();
-    if (pid == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    input = in[1];
-    output = out[0];
-  }
-
-  ~WaitingProgram() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (input >= 0) close(input);
-    if (output >= 0) close(output);
-  }
-
-  void type(std::string_view bytes) const {
-    ASSERT_EQ(write(input, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-
-  // Reads output until it ends with text; false after 10 seconds.
-  bool wait_for_output(std::string_view text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!received.ends_with(text)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd fd{output, POLLIN, 0};
-      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
-      char bytes[4096];
-      const ssize_t n = read(output, bytes, sizeof bytes);
-      if (n <= 0) return false;
-      received.append(bytes, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-
-  // Reads the rest of the output and the exit code (-1 when killed by a signal).
-  int finish() {
-    char bytes[4096];
-    ssize_t n;
-    while ((n = read(output, bytes, sizeof bytes)) > 0) received.append(bytes, static_cast<std::size_t>(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
-
 TEST(Pipe, BreakWhileWaiting) {
-  WaitingProgram program("count_up");
-  program.type("5\n");
-  ASSERT_TRUE(program.wait_for_output("1 2 3 4 5 ")) << program.received;
-  kill(program.pid, SIGINT);
-  EXPECT_EQ(program.finish(), 255);
-  EXPECT_EQ(program.received, kCountPrompt + "5\r\n1 2 3 4 5 ^C\r\n");
+  // The program waits with its input open.
+  PipedProgram program("count_up");
+  ASSERT_TRUE(program.send("5\n"));
+  ASSERT_TRUE(program.read_until("1 2 3 4 5 ") && program.received().ends_with("1 2 3 4 5 "))
+      << program.received();
+  program.send_signal(SIGINT);
+  const RunResult run = program.finish();
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.output, kCountPrompt + "5\r\n1 2 3 4 5 ^C\r\n");
 }
 
 TEST(Pipe, SystemBreakWhileWaiting) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
-    WaitingProgram program("count_up");
-    program.type("7");
-    ASSERT_TRUE(program.wait_for_output("7"));
-    kill(program.pid, signal_number);
-    EXPECT_EQ(program.finish(), 255);
-    EXPECT_EQ(program.received, kCountPrompt + "7");
+    PipedProgram program("count_up");
+    ASSERT_TRUE(program.send("7"));
+    ASSERT_TRUE(program.read_until("7") && program.received().ends_with("7"));
+    program.send_signal(signal_number);
+    const RunResult run = program.finish();
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_EQ(run.output, kCountPrompt + "7");
   }
 }
 
 TEST(Pipe, OutputThatCannotBeWrittenEndsWith255) {
   // A reader that has gone away.
   int out[2];
-  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   close(out[0]);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_input = open("/dev/null", O_RDONLY);
-    dup2(null_input, 0);
-    dup2(out[1], 1);
-    const std::string path = program_path("count_up");
-    signal(SIGPIPE, SIG_DFL);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  PipedProgram program("count_up", {"/dev/null", out[1]});  // started with SIGPIPE at its default
   close(out[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  const RunResult closed = program.finish();
+  EXPECT_GE(closed.exit_code, 0) << "ended by signal " << closed.signal;
+  EXPECT_EQ(closed.exit_code, 255);
 
   // A full disk.
   const RunResult full = run_with_files("count_up", "/dev/null", "/dev/full");

@@ -4,92 +4,77 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "tests/support/process.h"
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
-struct Case {
-  std::string typed;  // the number line, without its Enter
-  std::string shown;  // everything after the echo of that line
-  int exit_code;
-};
-
 // What an ordinary end shows: the result, then the echo of the final Enter.
-Case result(std::string typed, std::string text) {
-  return {std::move(typed), text + "\r\n", 0};
+NumberCase result(std::string typed, std::string text) {
+  return {std::move(typed), ends(text), 0};
 }
 
 // An error stop: the message at the start of the line below the typed number.
-Case error(std::string typed, int code, std::string_view place) {
-  return {std::move(typed),
-          "Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\r\n", code};
-}
-
-// Types each number and one more Enter.
-void check(std::string_view program, std::string_view prompt, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(program) + " typed " + c.typed);
-    const RunResult r = run_piped(program, c.typed + "\n\n");
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.output, std::string(prompt) + c.typed + "\r\n" + c.shown);
-    EXPECT_EQ(r.exit_code, c.exit_code);
-  }
+NumberCase error(std::string typed, int code, std::string_view place) {
+  return {std::move(typed), runtime_error(code, place), code};
 }
 
 TEST(InverseSquares, SumsTheTermsWithWrappedSquares) {
-  check("inverse_squares", "...do kojeg broja: ",
-        {
-            result("1", "1.0000"), result("2", "0.7500"), result("3", "0.8611"),
-            result("4", "0.7986"), result("5", "0.8386"), result("6", "0.8108"),
-            result("7", "0.8312"), result("8", "0.8156"), result("9", "0.8280"),
-            result("10", "0.8180"), result("20", "0.8213"), result("50", "0.8223"),
-            result("100", "0.8224"),
-            result("181", "0.8225"),  // the last limit whose squares all fit
-            result("182", "0.8225"), result("250", "0.8227"), result("254", "0.8231"),
-            result("255", "0.8211"),
-            result("0", "0.0000"), result("-7", "0.0000"),
-            result("65537", "1.0000"),  // its low 16 bits: 1
-        });
+  check_number_program(
+      "inverse_squares", "...do kojeg broja: ",
+      {
+          result("1", "1.0000"), result("2", "0.7500"), result("3", "0.8611"),
+          result("4", "0.7986"), result("5", "0.8386"), result("6", "0.8108"),
+          result("7", "0.8312"), result("8", "0.8156"), result("9", "0.8280"),
+          result("10", "0.8180"), result("20", "0.8213"), result("50", "0.8223"),
+          result("100", "0.8224"),
+          result("181", "0.8225"),  // the last limit whose squares all fit
+          result("182", "0.8225"), result("250", "0.8227"), result("254", "0.8231"),
+          result("255", "0.8211"),
+          result("0", "0.0000"), result("-7", "0.0000"),
+          result("65537", "1.0000"),  // its low 16 bits: 1
+      });
 }
 
 TEST(InverseSquares, StopsAtTheWrappedZeroSquareOrWhenTheStackRunsOut) {
-  check("inverse_squares", "...do kojeg broja: ",
-        {
-            error("256", 200, "0000:0072"),  // 256 x 256 wraps to 0
-            error("1131", 200, "0000:0072"),
-            error("1132", 202, "0000:0040"),  // level 1133 refused on the way down
-            error("20000", 202, "0000:0040"),
-            error("abc", 106, "0000:00C4"),
-        });
+  check_number_program(
+      "inverse_squares", "...do kojeg broja: ",
+      {
+          error("256", 200, "0000:0072"),  // 256 x 256 wraps to 0
+          error("1131", 200, "0000:0072"),
+          error("1132", 202, "0000:0040"),  // level 1133 refused on the way down
+          error("20000", 202, "0000:0040"),
+          error("abc", 106, "0000:00C4"),
+      });
 }
 
 TEST(NestedRoot, ApproachesTheFixedPointFromZero) {
-  check("nested_root", "...koliko: ",
-        {
-            result("0", "0.00"),  // the innermost value, written as it is
-            result("-3", "0.00"),
-            result("1", "2.00"),  // sqrt(0 + 4)
-            result("2", "2.45"),
-            result("10", "2.56"), result("100", "2.56"), result("1320", "2.56"),
-            result("66856", "2.56"),  // its low 16 bits: 1320
-            result("65546", "2.56"),  // 10
-        });
+  check_number_program(
+      "nested_root", "...koliko: ",
+      {
+          result("0", "0.00"),  // the innermost value, written as it is
+          result("-3", "0.00"),
+          result("1", "2.00"),  // sqrt(0 + 4)
+          result("2", "2.45"),
+          result("10", "2.56"), result("100", "2.56"), result("1320", "2.56"),
+          result("66856", "2.56"),  // its low 16 bits: 1320
+          result("65546", "2.56"),  // 10
+      });
 }
 
 TEST(NestedRoot, StopsBeforeAnythingIsAddedWhenTheStackRunsOut) {
-  check("nested_root", "...koliko: ",
-        {
-            error("1321", 202, "0000:0040"),  // level 1322 refused
-            error("30000", 202, "0000:0040"),
-            error("abc", 106, "0000:00C4"),
-        });
+  check_number_program(
+      "nested_root", "...koliko: ",
+      {
+          error("1321", 202, "0000:0040"),  // level 1322 refused
+          error("30000", 202, "0000:0040"),
+          error("abc", 106, "0000:00C4"),
+      });
 }
 
 // On a terminal: the result on the row below the count, the cursor after it.

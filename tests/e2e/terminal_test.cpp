@@ -8,16 +8,11 @@
 
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 constexpr const char* kCountPrompt = "...do kojeg broja:";  // trailing blank cut
-
-std::string numbers_up_to(int n) {
-  std::string text;
-  for (int k = 1; k <= n; ++k) text += std::to_string(k) + " ";
-  return text;
-}
 
 // The rows a window of the given size shows after text, with the window's
 // rules: a row wraps as soon as its last column is filled, LF scrolls at the

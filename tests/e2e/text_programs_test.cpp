@@ -6,43 +6,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "tests/support/process.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/transcript.h"
 
 namespace {
-
-constexpr std::string_view kEnter = "\r\n";  // the echo of Enter
-
-std::string visible(std::string_view bytes) {
-  std::string out;
-  for (const char ch : bytes) {
-    if (ch == '\r') {
-      out += "\\r";
-    } else if (ch == '\n') {
-      out += "\\n";
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-void expect_run(std::string_view program, std::string_view typed, const std::string& expected,
-                int exit_code) {
-  SCOPED_TRACE(std::string(program) + " typed \"" + visible(typed) + "\"");
-  const RunResult r = run_piped(program, typed);
-  ASSERT_FALSE(r.timed_out);
-  EXPECT_EQ(visible(r.output), visible(expected));
-  EXPECT_EQ(r.exit_code, exit_code);
-}
-
-std::string runtime_error(int code, std::string_view place) {
-  return "Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\r\n";
-}
-
-// The result of an ordinary end, then the echo of the final Enter.
-std::string ends(const std::string& result) { return result + std::string(kEnter); }
 
 // A message of count characters: letters, digits, blanks and punctuation that
 // are no vowels, led by the vowel 'a' when with_vowel.
@@ -157,12 +126,7 @@ TEST(BaseConvertProgram, InputThatEndsBeforeAValueEndsWith255) {
        {std::pair<std::string, std::string>{"12\n", "...broj: 12\r\n...baza: "},
         {"12\n2\n", asked("12", "2") + "...ponovo......broj: "},
         {"12\n10\n", asked("12", "10") + "...u bazu: "}}) {
-    SCOPED_TRACE(visible(typed));
-    const RunResult r = run_piped("base_convert", typed);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(visible(r.output), visible(shown));
-    EXPECT_EQ(r.exit_code, 255);
-    EXPECT_FALSE(r.error.empty());
+    expect_input_end("base_convert", typed, shown);
   }
 }
 
@@ -204,11 +168,7 @@ TEST(VowelStripProgram, AsksAgainUntilTheMessageHoldsAVowel) {
 }
 
 TEST(VowelStripProgram, InputThatEndsWhileAskingEndsWith255) {
-  const RunResult r = run_piped("vowel_strip", "xyz\n");
-  ASSERT_FALSE(r.timed_out);
-  EXPECT_EQ(visible(r.output), visible(asked_message("xyz") + "...ponovo ...poruka: "));
-  EXPECT_EQ(r.exit_code, 255);
-  EXPECT_FALSE(r.error.empty());
+  expect_input_end("vowel_strip", "xyz\n", asked_message("xyz") + "...ponovo ...poruka: ");
 }
 
 // ---- vowel_paint ----

@@ -6,8 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <stdexcept>
+#include <thread>
 
 std::string program_path(std::string_view name) {
   return std::string(PROGRAMS_DIR) + "/" + std::string(name);
@@ -15,90 +16,193 @@ std::string program_path(std::string_view name) {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(double seconds) {
+  return Clock::now() +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
 void make_pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 }
 
-RunResult run(std::string_view program, std::string_view input, const char* input_path,
-              const char* output_path, double timeout_seconds) {
-  int in[2], out[2], err[2];
-  make_pipe(in);
-  make_pipe(out);
-  make_pipe(err);
-  const std::string path = program_path(program);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    dup2(input_path ? open(input_path, O_RDONLY) : in[0], 0);
-    dup2(output_path ? open(output_path, O_WRONLY) : out[1], 1);
-    dup2(err[1], 2);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  fcntl(in[1], F_SETFL, O_NONBLOCK);
-  signal(SIGPIPE, SIG_IGN);
+void close_fd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
 
-  RunResult result;
-  std::size_t written = 0;
-  if (input.empty()) {
-    close(in[1]);
-    in[1] = -1;
-  }
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<long>(timeout_seconds * 1000));
-  int open_outputs = 2;
-  while (open_outputs > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.timed_out = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-    poll(fds, in[1] >= 0 ? 3 : 2, static_cast<int>(left.count()));
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buffer[65536];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(fds[i].fd);
-        (i == 0 ? out[0] : err[0]) = -1;
-        --open_outputs;
-      } else {
-        (i == 0 ? result.output : result.error).append(buffer, static_cast<std::size_t>(n));
-      }
-    }
-    if (in[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-      if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == input.size()) {
-        close(in[1]);
-        in[1] = -1;
-      }
-    }
-    if (out[0] < 0 && err[0] < 0) break;
-  }
-  if (in[1] >= 0) close(in[1]);
-  if (out[0] >= 0) close(out[0]);
-  if (err[0] >= 0) close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+// In the started program's process: its standard streams, then the signals
+// as a shell leaves them (a shell that starts the tests in the background may
+// have left SIGINT ignored, and the tests ignore SIGPIPE), then the program.
+[[noreturn]] void exec_program(const std::string& path, const char* input_path, int input_fd,
+                               int output_fd, int error_fd) {
+  dup2(input_path ? open(input_path, O_RDONLY) : input_fd, 0);
+  dup2(output_fd, 1);
+  dup2(error_fd, 2);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
 }
 
 }  // namespace
 
+PipedProgram::PipedProgram(std::string_view program, ProgramStreams streams) {
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (!streams.input_path) make_pipe(in);
+  if (streams.output_fd < 0) make_pipe(out);
+  make_pipe(err);
+  const std::string path = program_path(program);
+  signal(SIGPIPE, SIG_IGN);  // a write to a program that has ended fails, not the test
+  pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    const int output_fd = streams.output_fd >= 0 ? streams.output_fd : out[1];
+    exec_program(path, streams.input_path, in[0], output_fd, err[1]);
+  }
+  close_fd(in[0]);
+  close_fd(out[1]);
+  close_fd(err[1]);
+  input_ = in[1];
+  output_ = out[0];
+  error_ = err[0];
+  if (input_ >= 0) fcntl(input_, F_SETFL, O_NONBLOCK);
+}
+
+PipedProgram::~PipedProgram() {
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close_fd(input_);
+  close_fd(output_);
+  close_fd(error_);
+}
+
+bool PipedProgram::send(std::string_view bytes) {
+  if (input_ < 0 || close_when_written_) return false;
+  queued_.append(bytes);
+  write_queued();
+  return input_ >= 0 && written_ == queued_.size();
+}
+
+void PipedProgram::close_input() {
+  close_when_written_ = true;
+  write_queued();
+}
+
+void PipedProgram::write_queued() {
+  while (input_ >= 0 && written_ < queued_.size()) {
+    const ssize_t n = write(input_, queued_.data() + written_, queued_.size() - written_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // full: wait for room
+    if (n <= 0) {
+      end_input();  // the program no longer reads it
+      return;
+    }
+    written_ += static_cast<std::size_t>(n);
+  }
+  if (close_when_written_ && written_ == queued_.size()) end_input();
+}
+
+void PipedProgram::end_input() {
+  close_fd(input_);
+  queued_.clear();
+  written_ = 0;
+}
+
+bool PipedProgram::pump(Deadline deadline) {
+  if (output_ < 0 && error_ < 0) return false;
+  const int left = milliseconds_until(deadline);
+  if (left <= 0) return false;
+  const int waiting_input = written_ < queued_.size() ? input_ : -1;  // poll skips -1
+  pollfd fds[3] = {{output_, POLLIN, 0}, {error_, POLLIN, 0}, {waiting_input, POLLOUT, 0}};
+  if (poll(fds, 3, left) <= 0) return true;
+  for (int i = 0; i < 2; ++i) {
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    int& fd = i == 0 ? output_ : error_;
+    char buffer[65536];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      close_fd(fd);
+    } else {
+      (i == 0 ? result_.output : result_.error).append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) write_queued();
+  return true;
+}
+
+bool PipedProgram::read_until(std::string_view text, double seconds) {
+  const Deadline deadline = after(seconds);
+  while (result_.output.find(text) == std::string::npos) {
+    if (output_ < 0 || !pump(deadline)) return false;
+  }
+  return true;
+}
+
+void PipedProgram::send_signal(int signal_number) {
+  if (pid > 0) kill(pid, signal_number);
+}
+
+RunResult PipedProgram::finish(double seconds) {
+  const Deadline deadline = after(seconds);
+  while (pump(deadline)) {
+  }
+  if (output_ >= 0 || error_ >= 0) {
+    result_.timed_out = true;
+    kill(pid, SIGKILL);
+  }
+  end_input();
+  close_fd(output_);
+  close_fd(error_);
+  wait_for_exit(pid, milliseconds_until(deadline) / 1000.0, result_);
+  pid = -1;
+  return result_;
+}
+
+void wait_for_exit(pid_t pid, double seconds, RunResult& result) {
+  const Clock::time_point deadline = after(seconds);
+  int status = 0;
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) return;  // no child of this process: nothing to record
+    if (Clock::now() > deadline) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
 RunResult run_piped(std::string_view program, std::string_view input, double timeout_seconds) {
-  return run(program, input, nullptr, nullptr, timeout_seconds);
+  PipedProgram started(program);
+  started.send(input);
+  started.close_input();
+  return started.finish(timeout_seconds);
 }
 
 RunResult run_with_files(std::string_view program, const char* input_path,
                          const char* output_path, double timeout_seconds) {
-  return run(program, {}, input_path, output_path, timeout_seconds);
+  const int output_fd = output_path ? open(output_path, O_WRONLY | O_CLOEXEC) : -1;
+  if (output_path && output_fd < 0) throw std::runtime_error(std::string("open ") + output_path);
+  PipedProgram started(program, {input_path, output_fd});
+  if (output_fd >= 0) close(output_fd);
+  started.close_input();
+  return started.finish(timeout_seconds);
 }

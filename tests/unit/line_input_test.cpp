@@ -1,8 +1,12 @@
 // The line editor, the read operations and the integer syntax.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/frame.h"
 #include "console/line_input.h"
@@ -120,27 +124,30 @@ TEST(ReadText, TakesTheRestOfTheLine) {
   EXPECT_EQ(type_second_line("", full + "\r").line, full);
 }
 
-TEST(SkipLine, FinalWaitDiscardsTheLine) {
-  MemoryHost host;
-  host.type("5\rignored\r");
-  const ProgramEnded ended = run_program(host, [] {
+// An exercise's shape on the typed keys: it reads the number 5, skips the
+// rest of that line, then waits for the final Enter; then runs last.
+ProgramEnded read_five_then_final_wait(MemoryHost& host, std::string_view keys,
+                                       const std::function<void()>& then = [] {}) {
+  host.type(keys);
+  return run_program(host, [&] {
     EXPECT_EQ(read_int(), 5);
     skip_line();
     skip_line();
-    EXPECT_EQ(line.pos, line.end);
+    then();
   });
+}
+
+TEST(SkipLine, FinalWaitDiscardsTheLine) {
+  MemoryHost host;
+  const ProgramEnded ended =
+      read_five_then_final_wait(host, "5\rignored\r", [] { EXPECT_EQ(line.pos, line.end); });
   EXPECT_EQ(host.transcript, "5\r\nignored\r\n");
   EXPECT_EQ(ended.code, 0);
 }
 
 TEST(EndOfInput, CompletesATypedLineAndCountsAsTheFinalEnter) {
   MemoryHost host;
-  host.type("5");
-  const ProgramEnded ended = run_program(host, [] {
-    EXPECT_EQ(read_int(), 5);
-    skip_line();
-    skip_line();
-  });
+  const ProgramEnded ended = read_five_then_final_wait(host, "5");
   EXPECT_EQ(host.transcript, "5\r\n\r\n");
   EXPECT_EQ(ended.code, 0);
 }
