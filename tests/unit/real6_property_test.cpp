@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "console/real6.h"
+#include "tests/support/real6_model.h"
 #include "tests/unit/real6_testing.h"
 
 namespace {
@@ -23,57 +25,28 @@ testing::AssertionResult same(RealResult actual, RealResult expected, Real6 a, R
          << to_hex(expected.value) << (expected.overflow ? " (overflow)" : "");
 }
 
-// The exact sum of two nonzero operands, rounded. Exponent bytes more than 80
-// apart: the smaller is far below half a unit of the larger's last place.
-RealResult exact_sum(Real6 a, Real6 b) {
-  if (real_exponent(a) < real_exponent(b)) std::swap(a, b);
-  const int apart = real_exponent(a) - real_exponent(b);
-  if (apart > 80) return {a, false};
-  const Uint128 larger = Uint128{real_significand(a)} << apart;
-  const Uint128 smaller = real_significand(b);
-  const int power = real_exponent(b) - 168;
-  if (real_sign(a) == real_sign(b)) return round_exact(real_sign(a), larger + smaller, power);
-  if (larger >= smaller) return round_exact(real_sign(a), larger - smaller, power);
-  return round_exact(real_sign(b), smaller - larger, power);
-}
-
-RealResult exact_product(Real6 a, Real6 b) {
-  return round_exact(real_sign(a) != real_sign(b),
-                     Uint128{real_significand(a)} * real_significand(b),
-                     real_exponent(a) + real_exponent(b) - 2 * 168);
-}
-
-// 80 more quotient bits than needed: the first bit below the 40 kept ones,
-// the only one that rounding looks at, is exact.
-RealResult exact_quotient(Real6 a, Real6 b) {
-  const Uint128 quotient = (Uint128{real_significand(a)} << 80) / real_significand(b);
-  return round_exact(real_sign(a) != real_sign(b), quotient,
-                     real_exponent(a) - real_exponent(b) - 80);
-}
-
-TEST(RealProperty, AdditionOfEqualSignsIsTheExactSumRounded) {
-  RealSource source(1);
+// a + b and a - (-b) against the exact sum, over seeded operands: b's
+// exponent byte at most spread from a's, its sign a's or, with
+// opposite_signs, the other.
+void check_sums(std::uint64_t seed, int spread, bool opposite_signs) {
+  RealSource source(seed);
   for (int i = 0; i < kOperands; ++i) {
     const Real6 a = source.any();
-    // Mostly near in exponent, so that the operands overlap.
-    const int exponent = std::clamp(real_exponent(a) + source.uniform(-44, 44), 1, 255);
-    const Real6 b = source.with_exponent(exponent, real_sign(a));
+    const int exponent = std::clamp(real_exponent(a) + source.uniform(-spread, spread), 1, 255);
+    const Real6 b = source.with_exponent(exponent, real_sign(a) != opposite_signs);
     ASSERT_TRUE(same(real_add_core(a, b), exact_sum(a, b), a, b));
     ASSERT_TRUE(same(real_sub_core(a, real_negate(b)), exact_sum(a, b), a, b));
   }
+}
+
+TEST(RealProperty, AdditionOfEqualSignsIsTheExactSumRounded) {
+  check_sums(1, 44, false);  // mostly near in exponent, so that the operands overlap
 }
 
 // Up to 8 apart, no bit of the smaller operand is dropped by its alignment,
 // so the difference too is exact before it is rounded.
 TEST(RealProperty, DifferenceOfNearOperandsIsTheExactDifferenceRounded) {
-  RealSource source(2);
-  for (int i = 0; i < kOperands; ++i) {
-    const Real6 a = source.any();
-    const int exponent = std::clamp(real_exponent(a) + source.uniform(-8, 8), 1, 255);
-    const Real6 b = source.with_exponent(exponent, !real_sign(a));
-    ASSERT_TRUE(same(real_add_core(a, b), exact_sum(a, b), a, b));
-    ASSERT_TRUE(same(real_sub_core(a, real_negate(b)), exact_sum(a, b), a, b));
-  }
+  check_sums(2, 8, true);
 }
 
 // The second exponent chosen so that the result's exponent lands anywhere

@@ -1,5 +1,5 @@
 // Helpers for the six-byte real tests: values from their bytes, readable
-// failure output, seeded random operands and an exact model of rounding.
+// failure output and seeded random operands; the exact models come along.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,7 @@
 #include <string>
 
 #include "console/real6.h"
-
-__extension__ using Uint128 = unsigned __int128;
-__extension__ using Int128 = __int128;
+#include "tests/support/real6_model.h"
 
 // Six bytes in memory order, as two hexadecimal digits each: "81 FA 33 F3 04 35".
 inline Real6 hex(const char* text) {
@@ -66,32 +64,3 @@ struct RealSource {
   }
   Real6 any() { return with_exponent(uniform(1, 255), uniform(0, 1) == 1); }
 };
-
-// The exact value mantissa x 2^power rounded to 40 bits, to nearest with ties
-// away from zero, as a Real6 (whose value is significand x 2^(e - 168)); an
-// exponent byte of 0 or below gives zero and one above 255 an overflow.
-inline RealResult round_exact(bool negative, Uint128 mantissa, int power) {
-  if (mantissa == 0) return {Real6{}, false};
-  int top = 127;
-  while (((mantissa >> top) & 1) == 0) --top;
-  Uint128 kept = mantissa;
-  if (top > 39) {
-    const int dropped = top - 39;
-    const bool half_or_more = ((mantissa >> (dropped - 1)) & 1) != 0;
-    kept = (mantissa >> dropped) + (half_or_more ? 1 : 0);
-    power += dropped;
-    if ((kept >> 40) != 0) {
-      kept >>= 1;
-      ++power;
-    }
-  } else {
-    kept <<= 39 - top;
-    power -= 39 - top;
-  }
-  const int exponent = power + 168;
-  if (exponent <= 0) return {Real6{}, false};
-  if (exponent > 255) return {Real6{}, true};
-  return {real_pack(negative, static_cast<std::uint8_t>(exponent),
-                    static_cast<std::uint64_t>(kept) & kRealFractionMask),
-          false};
-}

@@ -10,78 +10,10 @@
 #include "console/real6_text.h"
 #include "console/window.h"
 #include "tests/support/memory_host.h"
+#include "tests/support/real6_model.h"
 #include "tests/unit/real6_testing.h"
 
 namespace {
-
-// --- An exact decimal model: integers of base-2^32 limbs, least significant first ---
-
-// Up to 2^40 x 5^167 or 2^40 x 2^87: 430 bits.
-struct Limbs {
-  std::uint32_t limb[16];
-  int size;
-};
-
-void multiply(Limbs& n, std::uint32_t factor) {
-  std::uint64_t carry = 0;
-  for (int i = 0; i < n.size; ++i) {
-    const std::uint64_t product = std::uint64_t{n.limb[i]} * factor + carry;
-    n.limb[i] = static_cast<std::uint32_t>(product);
-    carry = product >> 32;
-  }
-  if (carry != 0) n.limb[n.size++] = static_cast<std::uint32_t>(carry);
-}
-
-std::uint32_t divide(Limbs& n, std::uint32_t divisor) {
-  std::uint64_t remainder = 0;
-  for (int i = n.size - 1; i >= 0; --i) {
-    const std::uint64_t part = remainder << 32 | n.limb[i];
-    n.limb[i] = static_cast<std::uint32_t>(part / divisor);
-    remainder = part % divisor;
-  }
-  while (n.size > 0 && n.limb[n.size - 1] == 0) --n.size;
-  return static_cast<std::uint32_t>(remainder);
-}
-
-// |x| = d1.d2d3... x 10^exponent: its leading digits, 0 beyond its finite
-// expansion.
-struct Decimal {
-  char digits[19];
-  int exponent;  // of the first digit
-};
-
-Decimal exact_decimal(Real6 x) {
-  const std::uint64_t m = real_significand(x);
-  Limbs n{{static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(m >> 32)}, 2};
-  const int power = real_exponent(x) - 168;
-  // m x 2^-k = m x 5^k x 10^-k.
-  for (int k = -power; k > 0; k -= 13) {
-    std::uint32_t five_power = 1;
-    for (int i = 0; i < std::min(k, 13); ++i) five_power *= 5;
-    multiply(n, five_power);
-  }
-  for (int k = power; k > 0; k -= 16) multiply(n, std::uint32_t{1} << std::min(k, 16));
-  // The decimal digits of n, last first, nine at a time.
-  char reversed[140];
-  int count = 0;
-  while (n.size > 0) {
-    std::uint32_t chunk = divide(n, 1'000'000'000);
-    for (int i = 0; i < 9 && (chunk != 0 || n.size > 0); ++i, chunk /= 10) {
-      reversed[count++] = static_cast<char>('0' + chunk % 10);
-    }
-  }
-  Decimal result{};
-  for (int i = 0; i < 19; ++i) result.digits[i] = i < count ? reversed[count - 1 - i] : '0';
-  result.exponent = std::min(power, 0) + count - 1;
-  return result;
-}
-
-// The first count digits as a number.
-std::uint64_t leading(const char* digits, int count) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-  return value;
-}
 
 std::string digits_of(const RealDigits& d) { return {d.digits, d.digits + 12}; }
 
