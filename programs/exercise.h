@@ -40,13 +40,13 @@ inline void wait_for_enter(CodePlace check) {
   io_check(check);
 }
 
-// One output statement of a number that is computed inside the statement,
-// after it has put the output channel on the stack.
-template <typename Compute>
-void write_computed(Compute compute, CodePlace check) {
+// One output statement whose writes call a routine: the statement has put
+// the output channel on the stack before the routine runs.
+template <typename Writes>
+void write_statement(Writes writes, CodePlace check) {
   {
     const StackHold output_ref(kOutputRef);
-    write_int(compute(), 0);
+    writes();
   }
   write_end();
   io_check(check);

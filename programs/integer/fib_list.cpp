@@ -16,13 +16,12 @@ int main() {
   N = ask_int("...koliko clanova: ", {0x0000, 0x0028}, {0x0000, 0x0044});
   const Int16 last = N;
   for (i = 1; last >= 1; ++i) {  // i never passes the bound
-    {
-      const StackHold output_ref(kOutputRef);
-      write_int(fib(i), 0);
-    }
-    write_char(' ', 0);
-    write_end();
-    io_check({0x0000, 0x0070});
+    write_statement(
+        [] {
+          write_int(fib(i), 0);
+          write_char(' ', 0);
+        },
+        {0x0000, 0x0070});
     if (i == last) break;
   }
   wait_for_enter({0x0000, 0x0090});

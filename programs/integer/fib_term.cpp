@@ -13,7 +13,7 @@ int main() {
   const StackFrame frame(kFrameLink, 0, {0x0000, 0x0010});
   clear_screen();
   N = ask_int("...koji clan: ", {0x0000, 0x0028}, {0x0000, 0x0044});
-  write_computed([] { return fib(N); }, {0x0000, 0x0064});
+  write_statement([] { write_int(fib(N), 0); }, {0x0000, 0x0064});
   wait_for_enter({0x0000, 0x0076});
   end_program(0);
 }

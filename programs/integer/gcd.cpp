@@ -20,7 +20,7 @@ int main() {
   clear_screen();
   x = ask_int("x: ", {0x0000, 0x0068}, {0x0000, 0x0084});
   y = ask_int("y: ", {0x0000, 0x009C}, {0x0000, 0x00B8});
-  write_computed([] { return gcd_of(x, y); }, {0x0000, 0x00D8});
+  write_statement([] { write_int(gcd_of(x, y), 0); }, {0x0000, 0x00D8});
   wait_for_enter({0x0000, 0x00EA});
   end_program(0);
 }

@@ -21,7 +21,7 @@ int main() {
   clear_screen();
   a = ask_int("...baza: ", {0x0000, 0x0058}, {0x0000, 0x0074});
   b = ask_int("...eksponent: ", {0x0000, 0x008C}, {0x0000, 0x00A8});
-  write_computed([] { return power_of(a, b); }, {0x0000, 0x00C8});
+  write_statement([] { write_int(power_of(a, b), 0); }, {0x0000, 0x00C8});
   wait_for_enter({0x0000, 0x00DA});
   end_program(0);
 }

@@ -19,7 +19,7 @@ int main() {
   const StackFrame frame(kFrameLink, 0, {0x0000, 0x0050});
   clear_screen();
   n = ask_int("...n: ", {0x0000, 0x0068}, {0x0000, 0x0084});
-  write_computed([] { return sum_threes(n); }, {0x0000, 0x00A4});
+  write_statement([] { write_int(sum_threes(n), 0); }, {0x0000, 0x00A4});
   wait_for_enter({0x0000, 0x00B6});
   end_program(0);
 }

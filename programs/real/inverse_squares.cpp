@@ -31,13 +31,7 @@ int main() {
   const StackFrame frame(kFrameLink, 0, {0x0000, 0x0090});
   clear_screen();
   limit = ask_int("...do kojeg broja: ", {0x0000, 0x00A8}, {0x0000, 0x00C4});
-  {
-    const StackHold output_ref(kOutputRef);
-    const Real6 sum = inverse_square_sum(limit);
-    write_real(sum, 0, 4);
-    write_end();
-  }
-  io_check({0x0000, 0x00E2});
+  write_statement([] { write_real(inverse_square_sum(limit), 0, 4); }, {0x0000, 0x00E2});
   wait_for_enter({0x0000, 0x00F0});
   end_program(0);
 }

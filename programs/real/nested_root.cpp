@@ -26,13 +26,7 @@ int main() {
   const StackFrame frame(kFrameLink, 0, {0x0000, 0x0090});
   clear_screen();
   count = ask_int("...koliko: ", {0x0000, 0x00A8}, {0x0000, 0x00C4});
-  {
-    const StackHold output_ref(kOutputRef);
-    const Real6 root = nested_sqrt(count);
-    write_real(root, 0, 2);
-    write_end();
-  }
-  io_check({0x0000, 0x00E2});
+  write_statement([] { write_real(nested_sqrt(count), 0, 2); }, {0x0000, 0x00E2});
   wait_for_enter({0x0000, 0x00F0});
   end_program(0);
 }
