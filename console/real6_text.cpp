@@ -12,7 +12,7 @@ const Real6 TEN_POWERS[10] = {
     real_pack(false, 0xA8, 0x68'D4A5'1000),  // 10^12
     real_pack(false, 0xB6, 0x0E'1BC9'BF04),  // 10^16
     real_pack(false, 0xC3, 0x2D'78EB'C5AC),  // 10^20, rounded down
-    real_pack(false, 0xD0, 0x53'C21B'CECD),  // 10^24, rounded down
+    real_pack(false, 0xD0, 0x53'C21B'CECD),  // 10^24, rounded up
     real_pack(false, 0xDE, 0x01'3F39'78F9),  // 10^28, rounded up
     real_pack(false, 0xEB, 0x1D'C5AD'A82B),  // 10^32, rounded down
     real_pack(false, 0xF8, 0x40'97CE'7BC9),  // 10^36, rounded down
