@@ -23,6 +23,7 @@ constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71
 constexpr std::uint8_t kIns = 82, kDel = 83, kPgUp = 73, kPgDn = 81;
 constexpr std::uint8_t kF1 = 59, kF6 = 64, kF11 = 133, kF12 = 134, kShiftTab = 15;
 constexpr std::uint8_t kAltOne = 120, kAltZero = 129, kAltBracket = 26, kAltO = 24;
+constexpr std::uint8_t kAltBackspace = 14, kAltSpace = 57, kAltTab = 165, kAltEnter = 166;
 constexpr std::uint8_t kUnknown = 0;
 }  // namespace scan
 
@@ -104,6 +105,16 @@ void begin_sequence(KeyDecoder& d, std::uint8_t state) {
 }
 
 void ground_byte(KeyDecoder& d, std::uint8_t byte);
+void begin_utf8(KeyDecoder& d, std::uint8_t lead);
+
+// Alt with a key that sends a control byte or a blank; 0 for any other byte.
+std::uint8_t alt_control_scan(const KeyDecoder& d, std::uint8_t byte) {
+  if (byte == d.erase || byte == 8) return scan::kAltBackspace;
+  if (byte == ' ') return scan::kAltSpace;
+  if (byte == '\t') return scan::kAltTab;
+  if (byte == '\r') return scan::kAltEnter;
+  return 0;
+}
 
 void escape_byte(KeyDecoder& d, std::uint8_t byte) {
   d.state = kGround;
@@ -112,7 +123,13 @@ void escape_byte(KeyDecoder& d, std::uint8_t byte) {
   if (byte >= '1' && byte <= '9') return push_scan(d, static_cast<std::uint8_t>(scan::kAltOne + (byte - '1')));
   if (byte == '0') return push_scan(d, scan::kAltZero);
   if (byte > 0x20 && byte < 0x7F) return push_scan(d, letter_scan(byte));
-  push(d, kEsc);  // a control or high byte: Esc was a key of its own
+  if (const std::uint8_t alt = alt_control_scan(d, byte)) return push_scan(d, alt);
+  if (byte >= 0x80) {  // Alt with a letter beyond ASCII: the whole character is read
+    if (!d.utf8) return push_scan(d, scan::kUnknown);
+    d.alt = true;
+    return begin_utf8(d, byte);
+  }
+  push(d, kEsc);  // another control byte: Esc was a key of its own
   ground_byte(d, byte);
 }
 
@@ -156,7 +173,10 @@ std::uint8_t utf8_length(std::uint8_t lead) {
 
 void begin_utf8(KeyDecoder& d, std::uint8_t lead) {
   d.length = utf8_length(lead);
-  if (d.length == 0) return;  // a stray continuation or invalid lead: no key
+  if (d.length == 0) {  // a stray continuation or invalid lead: no key
+    d.alt = false;
+    return;
+  }
   d.code_point = lead & (0x7FU >> d.length);
   d.continuations = static_cast<std::uint8_t>(d.length - 1);
   d.state = kUtf8;
@@ -165,6 +185,7 @@ void begin_utf8(KeyDecoder& d, std::uint8_t lead) {
 void utf8_byte(KeyDecoder& d, std::uint8_t byte) {
   if ((byte & 0xC0) != 0x80) {  // the character broke off: drop it, read the byte anew
     d.state = kGround;
+    d.alt = false;
     ground_byte(d, byte);
     return;
   }
@@ -172,7 +193,10 @@ void utf8_byte(KeyDecoder& d, std::uint8_t byte) {
   if (--d.continuations != 0) return;
   d.state = kGround;
   constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool alt = d.alt;
+  d.alt = false;
   if (d.code_point < kShortest[d.length]) return;  // an overlong form
+  if (alt) return push_scan(d, scan::kUnknown);
   std::uint8_t latin2 = 0;
   if (unicode_to_latin2(d.code_point, latin2)) push(d, latin2);
 }

@@ -21,7 +21,11 @@
 //   ESC letter                 Alt and the letter: code 0, the letter's scan code
 //   ESC digit                  Alt and the digit: code 0, scan 120..129 (1..9, 0)
 //   ESC other printable        code 0, scan 0
-//   ESC then a control or high byte   Esc, then that byte as a key of its own
+//   ESC erase, 8, blank, Tab, CR   Alt-Backspace 14, Alt-Space 57, Alt-Tab 165,
+//                              Alt-Enter 166: code 0 and that scan code
+//   ESC high byte              Alt and a letter beyond ASCII (in UTF-8 mode the
+//                              whole character): code 0, scan 0
+//   ESC another control byte   Esc, then that byte as a key of its own
 //
 // From a pipe (PipedDecoder): every byte is its own code, except that LF is
 // Enter (13), an LF directly after a CR is part of that Enter, and a 0 byte
@@ -40,6 +44,7 @@ struct KeyDecoder {
   std::uint16_t parameter;     // the first numeric parameter of a CSI sequence
   bool parameter_done;         // a ';' has ended the first parameter
   char32_t code_point;         // a UTF-8 character in progress
+  bool alt;                    // ...that came after an Esc: an Alt key
   std::uint8_t continuations;  // its continuation bytes still to come
   std::uint8_t length;         // its length in bytes
   // Keys decoded and not yet taken.

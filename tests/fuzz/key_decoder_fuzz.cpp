@@ -14,8 +14,8 @@ void require(bool rule) {
   if (!rule) std::abort();
 }
 
-// The keyboard's scan codes: none above Alt-F12 (139).
-bool known_scan(std::uint8_t scan) { return scan <= 139; }
+// The keyboard's scan codes: none above Alt-Enter (166).
+bool known_scan(std::uint8_t scan) { return scan <= 166; }
 
 int take_all(KeyDecoder& decoder, Key* out = nullptr, int room = 0) {
   int taken = 0;

@@ -67,10 +67,10 @@ TEST(KeyDecoder, EscapeAloneAndBeforeOtherKeys) {
       {"\x1b", {code(27)}},
       {"12\x1b", {code('1'), code('2'), code(27)}},
       {"\x1b\x1b", {code(27), code(27)}},
-      {"\x1b\r", {code(27), code(13)}},
-      {"\x1b\x7f", {code(27), code(8)}},
-      {"\x1b\xc4\x8d", {code(27), code(0xE8)}},
-      {"\x1b ", {code(27), code(' ')}},
+      {"\x1b\x01", {code(27), code(1)}},
+      {"\x1b\r\x1b\x7f\x1b\b\x1b \x1b\t", {scan(166), scan(14), scan(14), scan(57), scan(165)}},
+      {"\x1b\xc4\x8d\x1b\xe2\x82\xac", {scan(0), scan(0)}},  // Alt and a letter beyond ASCII
+      {"\x1b\xc4x", {code('x')}},  // a broken character after Esc gives no key
   }, true);
 }
 
