@@ -17,6 +17,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 [[noreturn]] void finish(std::uint16_t code, std::string_view message, std::string_view note) {
   run_state.exit_code = code;
   flush_output();
+  trace_end(code);
   run_state.host->exit(static_cast<std::uint8_t>(code), message, note);
   std::abort();  // not reached: the host ends the process
 }
@@ -43,7 +44,10 @@ void start_program(Host& host) {
   window_setup(host.screen_size(), host.start_attribute());
 }
 
-void start_program() { start_program(posix_host()); }
+void start_program() {
+  start_process_trace();  // before the host takes any descriptor
+  start_program(posix_host());
+}
 
 void end_program(std::uint16_t code) {
   run_state.has_error_place = false;

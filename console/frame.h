@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/stack_trace.h"
 #include "console/types.h"
 
 class Host;
@@ -59,23 +60,40 @@ extern long stack_frames_made;
 // A routine's share of the stack budget. Created on entry, after the caller
 // has pushed call_bytes (arguments and links): the routine may go on only if
 // more than locals + 516 bytes are free. Gives everything back on return.
+// For the stack trace of a traced build: shown are the routine's arguments,
+// result() marks what it returns, and the routine is named where the frame is
+// created. An untraced build keeps none of it.
 class StackFrame {
  public:
-  StackFrame(std::uint16_t call_bytes, std::uint16_t locals, CodePlace place)
+  StackFrame(std::uint16_t call_bytes, std::uint16_t locals, CodePlace place,
+             const TraceArgs& shown = {}, TraceRoutine routine = TraceRoutine::current())
       : saved_(run_state.free_stack) {
 #ifdef COUNT_STACK_FRAMES
     ++stack_frames_made;
 #endif
     const int free = saved_ - call_bytes;
-    if (free <= locals + kStackReserve) [[unlikely]] stack_overflow(place);
+    const bool fits = free > locals + kStackReserve;
+    trace_entry(routine, shown, call_bytes, locals, fits ? free - locals : free, fits);
+    if (!fits) [[unlikely]] stack_overflow(place);
     run_state.free_stack = static_cast<std::uint16_t>(free - locals);
   }
-  ~StackFrame() { run_state.free_stack = saved_; }
+  ~StackFrame() {
+    run_state.free_stack = saved_;
+    trace_return(result_, saved_);
+  }
   StackFrame(const StackFrame&) = delete;
   StackFrame& operator=(const StackFrame&) = delete;
 
+  // return frame.result(value): the routine returns value.
+  template <typename Result>
+  Result result(Result value) {
+    result_ = TraceValue(value);
+    return value;
+  }
+
  private:
   std::uint16_t saved_;
+  [[no_unique_address]] TraceValue result_;
 };
 
 // Bytes a routine keeps on the stack while it calls another: a result held
@@ -84,8 +102,12 @@ class StackHold {
  public:
   explicit StackHold(std::uint16_t bytes) : saved_(run_state.free_stack) {
     run_state.free_stack = static_cast<std::uint16_t>(saved_ - bytes);
+    trace_hold(bytes, run_state.free_stack);
   }
-  ~StackHold() { run_state.free_stack = saved_; }
+  ~StackHold() {
+    trace_release(static_cast<std::uint16_t>(saved_ - run_state.free_stack), saved_);
+    run_state.free_stack = saved_;
+  }
   StackHold(const StackHold&) = delete;
   StackHold& operator=(const StackHold&) = delete;
 

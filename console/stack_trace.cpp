@@ -1,0 +1,204 @@
+#include "console/stack_trace.h"
+
+#include <charconv>
+
+#include "console/real6_text.h"
+
+TraceState trace_state;
+
+namespace {
+
+constexpr std::int16_t kRealDecimals = 6;  // a Real6 result in the fixed form
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The longest line: four escaped 255-character texts with their quotes and
+// separators, and the numbers around them.
+constexpr std::size_t kLineBytes = 4 * (4 * ShortText::capacity + 4) + 256;
+
+std::size_t lines_written;
+
+void put(char*& out, std::string_view text) {
+  for (const char ch : text) *out++ = ch;
+}
+
+// A byte as itself when printable and not a backslash, else as \xHH.
+void put_escaped(char*& out, std::uint8_t byte) {
+  if (byte >= 32 && byte <= 126 && byte != '\\') {
+    *out++ = static_cast<char>(byte);
+    return;
+  }
+  put(out, "\\x");
+  *out++ = kHexDigits[byte >> 4];
+  *out++ = kHexDigits[byte & 0xF];
+}
+
+void put_escaped(char*& out, std::string_view text) {
+  for (const char ch : text) put_escaped(out, static_cast<std::uint8_t>(ch));
+}
+
+template <typename Number>
+void put_number(char*& out, Number value) {
+  out = std::to_chars(out, out + 24, value).ptr;
+}
+
+template <typename Number>
+void put_number_field(char*& out, Number value) {
+  *out++ = '\t';
+  put_number(out, value);
+}
+
+// The bare name in a compiler's function name: "Int16 {anonymous}::fib(Int16)"
+// and "fib" both give "fib".
+std::string_view bare_name(std::string_view name) {
+  std::size_t end = name.size();
+  if (end > 0 && name[end - 1] == ')') {
+    int depth = 0;
+    while (end > 0) {
+      const char ch = name[--end];
+      depth += ch == ')' ? 1 : ch == '(' ? -1 : 0;
+      if (depth == 0) break;
+    }
+  }
+  std::size_t start = end;
+  while (start > 0) {
+    const char ch = name[start - 1];
+    const bool identifier = ch == '_' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') ||
+                            (ch >= 'a' && ch <= 'z');
+    if (!identifier) break;
+    --start;
+  }
+  return name.substr(start, end - start);
+}
+
+// Writes the line that ends at out; past the limit the cut line is the last.
+void write_line(char* line, char*& out) {
+  TraceSink& sink = *trace_state.sink;
+  *out++ = '\n';
+  sink.write({line, static_cast<std::size_t>(out - line)});
+  if (++lines_written != sink.line_limit) return;
+  char cut[64];
+  char* at = cut;
+  put(at, "cut");
+  put_number_field(at, trace_calls());
+  *at++ = '\n';
+  sink.write({cut, static_cast<std::size_t>(at - cut)});
+  trace_state.writing = false;
+}
+
+void write_entry_line(std::string_view kind, std::int32_t level, const TraceRoutine& routine,
+                      const TraceArgs& args, std::uint16_t call_bytes, std::uint16_t locals,
+                      int free) {
+  char line[kLineBytes];
+  char* out = line;
+  put(out, kind);
+  put_number_field(out, level);
+  *out++ = '\t';
+  put_escaped(out, bare_name(routine.function_name()));
+  *out++ = '\t';
+  for (int i = 0; i < args.count; ++i) {
+    if (i > 0) put(out, ", ");
+    args.values[i].append_to(out);
+  }
+  put_number_field(out, call_bytes);
+  put_number_field(out, locals);
+  put_number_field(out, free);
+  write_line(line, out);
+}
+
+// Starts the next stretch of entries counted inline: one entry at a time
+// while lines are written, else up to the next progress report.
+void next_stretch() {
+  trace_state.calls_before += trace_state.stretch - trace_state.countdown;
+  const auto to_report =
+      static_cast<std::uint32_t>(kTraceProgressCalls - trace_state.calls_before % kTraceProgressCalls);
+  trace_state.stretch = trace_state.writing ? 1 : to_report;
+  trace_state.countdown = trace_state.stretch;
+}
+
+}  // namespace
+
+void TraceValue::append_to(char*& out) const {
+  switch (kind_) {
+    case Kind::none:
+      break;
+    case Kind::integer:
+      put_number(out, integer_);
+      break;
+    case Kind::truth:
+      put(out, integer_ != 0 ? "true" : "false");
+      break;
+    case Kind::real:
+      put_escaped(out, real_to_text(real_, kRealDecimals).view());
+      break;
+    case Kind::text:
+      *out++ = '\'';
+      put_escaped(out, text_->view());
+      *out++ = '\'';
+      break;
+  }
+}
+
+void start_trace(TraceSink* sink) {
+  trace_state = {};
+  trace_state.sink = sink;
+  trace_state.level = -1;
+  trace_state.writing = sink != nullptr && sink->line_limit > 0;
+  lines_written = 0;
+  next_stretch();
+}
+
+std::uint64_t trace_calls() {
+  return trace_state.calls_before + (trace_state.stretch - trace_state.countdown);
+}
+
+void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,
+                      std::uint16_t locals, int free, bool fits) {
+  TraceState& state = trace_state;
+  if (!fits) {  // the last event of the run: written past the line limit too
+    if (state.sink == nullptr) return;
+    state.writing = true;
+    write_entry_line("refuse", state.level + 1, routine, args, call_bytes, locals, free);
+    state.sink->progress();
+    return;
+  }
+  if (++state.level > state.deepest) state.deepest = state.level;
+  if (state.writing) write_entry_line("call", state.level, routine, args, call_bytes, locals, free);
+  if (state.countdown != 0) return;
+  if (state.sink != nullptr && trace_calls() % kTraceProgressCalls == 0) state.sink->progress();
+  next_stretch();
+}
+
+void trace_return_line(const TraceValue& result, std::uint16_t free) {
+  char line[kLineBytes];
+  char* out = line;
+  put(out, "return");
+  put_number_field(out, trace_state.level);
+  *out++ = '\t';
+  result.append_to(out);
+  put_number_field(out, free);
+  write_line(line, out);
+}
+
+void trace_hold_line(const char* kind, std::uint16_t bytes, std::uint16_t free) {
+  char line[128];
+  char* out = line;
+  put(out, kind);
+  put_number_field(out, trace_state.level);
+  put_number_field(out, bytes);
+  put_number_field(out, free);
+  write_line(line, out);
+}
+
+void trace_end(std::uint16_t code) {
+  TraceSink* sink = trace_state.sink;
+  if (sink == nullptr) return;
+  char line[128];
+  char* out = line;
+  put(out, "end");
+  put_number_field(out, code);
+  put_number_field(out, trace_calls());
+  put_number_field(out, trace_state.deepest);
+  *out++ = '\n';
+  sink->write({line, static_cast<std::size_t>(out - line)});
+  sink->finish();
+  trace_state.sink = nullptr;
+}

@@ -1,0 +1,173 @@
+// The stack trace of a traced build (the STACK_TRACE build option): every
+// routine's entry, return and refusal and every stack hold, read from the
+// frame's own accounting (StackFrame, StackHold). The counts are kept for
+// every call; the events are written as lines to the host's trace sink up to a
+// limit the host sets. In an untraced build every hook below is empty and
+// nothing of the trace is kept.
+//
+// One event a line, fields separated by a tab, the level first where it has
+// one (the main part is level 0, a routine it calls level 1, and so on):
+//   call    LEVEL ROUTINE ARGS CALL_BYTES LOCALS FREE   entered; FREE is the budget
+//                                                       left once its locals are taken
+//   return  LEVEL RESULT FREE                           left; FREE once all is given back
+//   hold    LEVEL BYTES FREE                            bytes kept across a call
+//   release LEVEL BYTES FREE
+//   refuse  LEVEL ROUTINE ARGS CALL_BYTES LOCALS FREE   did not fit: FREE is what was left
+//                                                       after its call bytes; written
+//                                                       past the cut too
+//   cut     CALLS                                       the line limit was reached at
+//                                                       this call; no more lines follow
+//   end     CODE CALLS DEEPEST                          the program ended with CODE
+// ARGS are the routine's values at entry joined by ", " (texts in single
+// quotes); RESULT is empty for a routine without one. In ROUTINE, ARGS and
+// RESULT a backslash, and every byte outside 32 to 126, is written as \xHH.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#ifdef STACK_TRACE
+
+#include <source_location>
+
+#include "console/real6.h"
+#include "console/types.h"
+
+// One value shown in the trace. A text is shown at once and never kept.
+class TraceValue {
+ public:
+  constexpr TraceValue() = default;
+  constexpr TraceValue(Int16 value) : kind_(Kind::integer), integer_(value) {}  // NOLINT
+  constexpr TraceValue(bool value) : kind_(Kind::truth), integer_(value) {}     // NOLINT
+  constexpr TraceValue(const Real6& value) : kind_(Kind::real), real_(value) {}  // NOLINT
+  constexpr TraceValue(const ShortText& value) : kind_(Kind::text), text_(&value) {}  // NOLINT
+
+  // Appends the value's text form to out, escaped for a trace line.
+  void append_to(char*& out) const;
+
+ private:
+  enum class Kind : std::uint8_t { none, integer, truth, real, text };
+  Kind kind_ = Kind::none;
+  std::int32_t integer_ = 0;
+  Real6 real_{};
+  const ShortText* text_ = nullptr;
+};
+
+// The arguments of one routine call, in the order of its parameters: {a, b}.
+struct TraceArgs {
+  static constexpr int kMax = 4;
+
+  template <typename... Values>
+  constexpr TraceArgs(const Values&... shown)  // NOLINT: implicit, written as {a, b}
+      : values{TraceValue(shown)...}, count(sizeof...(Values)) {
+    static_assert(sizeof...(Values) <= kMax);
+  }
+
+  TraceValue values[kMax];
+  int count;
+};
+
+// Where the trace goes; provided by the host library of a traced build.
+class TraceSink {
+ public:
+  // lines: how many event lines to write before the cut.
+  explicit TraceSink(std::size_t lines) : line_limit(lines) {}
+  virtual ~TraceSink() = default;
+  // One event line, its line feed included; the view ends with the call.
+  virtual void write(std::string_view line) = 0;
+  // About every kTraceProgressCalls calls, and at a refusal: trace_state holds the counts.
+  virtual void progress() = 0;
+  // The program ends: the end line has been written.
+  virtual void finish() = 0;
+
+  const std::size_t line_limit;
+};
+
+// The trace sink of this process, provided by the host library; nullptr when
+// it traces nothing.
+TraceSink* process_trace_sink();
+
+// Calls between two progress reports: a power of 2, small enough that a
+// silent computation reports many times a second.
+constexpr std::uint32_t kTraceProgressCalls = 1U << 14;
+
+// The counts of the run, always kept in a traced build.
+struct TraceState {
+  TraceSink* sink;
+  std::int32_t level;          // the current routine's; -1 before the main part
+  std::int32_t deepest;        // the deepest level entered
+  std::uint64_t calls_before;  // routine entries before the current stretch
+  std::uint32_t countdown;     // entries left in the stretch before the slow path
+  std::uint32_t stretch;       // entries in the current stretch
+  bool writing;                // event lines are still being written
+};
+
+extern TraceState trace_state;
+
+// Starts the trace on sink, or counts only when it is nullptr.
+void start_trace(TraceSink* sink);
+// Starts the trace on the process's sink: before the host takes any descriptor.
+inline void start_process_trace() { start_trace(process_trace_sink()); }
+// Routine entries so far, refused ones included.
+std::uint64_t trace_calls();
+
+// The routine a frame belongs to, named by the compiler.
+using TraceRoutine = std::source_location;
+
+// The frame's hooks.
+void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,
+                      std::uint16_t locals, int free, bool fits);
+void trace_return_line(const TraceValue& result, std::uint16_t free);
+void trace_hold_line(const char* kind, std::uint16_t bytes, std::uint16_t free);
+// The program ends with code: the end line, then the sink finishes.
+void trace_end(std::uint16_t code);
+
+// A routine entered: counted inline, written through the slow path.
+inline void trace_entry(const TraceRoutine& routine, const TraceArgs& args,
+                        std::uint16_t call_bytes, std::uint16_t locals, int free, bool fits) {
+  if (--trace_state.countdown == 0 || !fits) [[unlikely]] {
+    trace_slow_entry(routine, args, call_bytes, locals, free, fits);
+    return;
+  }
+  if (++trace_state.level > trace_state.deepest) trace_state.deepest = trace_state.level;
+}
+
+inline void trace_return(const TraceValue& result, std::uint16_t free) {
+  if (trace_state.writing) [[unlikely]] trace_return_line(result, free);
+  --trace_state.level;
+}
+
+inline void trace_hold(std::uint16_t bytes, std::uint16_t free) {
+  if (trace_state.writing) [[unlikely]] trace_hold_line("hold", bytes, free);
+}
+
+inline void trace_release(std::uint16_t bytes, std::uint16_t free) {
+  if (trace_state.writing) [[unlikely]] trace_hold_line("release", bytes, free);
+}
+
+#else  // untraced: nothing is kept, every hook is empty
+
+struct TraceValue {
+  template <typename Value>
+  constexpr explicit TraceValue(const Value&) {}
+  constexpr TraceValue() = default;
+};
+
+struct TraceArgs {
+  template <typename... Values>
+  constexpr TraceArgs(const Values&...) {}  // NOLINT: implicit, written as {a, b}
+};
+
+struct TraceRoutine {
+  static constexpr TraceRoutine current() { return {}; }
+};
+
+inline void trace_entry(TraceRoutine, const TraceArgs&, std::uint16_t, std::uint16_t, int, bool) {}
+inline void trace_return(TraceValue, std::uint16_t) {}
+inline void trace_hold(std::uint16_t, std::uint16_t) {}
+inline void trace_release(std::uint16_t, std::uint16_t) {}
+inline void trace_end(std::uint16_t) {}
+inline void start_process_trace() {}
+
+#endif
