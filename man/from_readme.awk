@@ -51,12 +51,13 @@ function read_tables(path,    line, section, in_table, joined) {
 
 # A table of two columns becomes a tagged list; a wider one a subsection per
 # row, its further columns tagged with their headings.
-function emit_table(heading,    lines, count, i, labels, parts, columns, c) {
+function emit_table(heading,    lines, count, i, labels, width, parts, columns, c) {
   if (!(heading in rows)) { fail("README.md has no table under ## " heading); return }
-  split_row(headers[heading], labels)
+  width = split_row(headers[heading], labels)
   count = split(rows[heading], lines, "\n")
   for (i = 1; i <= count; i++) {
     columns = split_row(lines[i], parts)
+    if (columns != width) fail("a row under ## " heading " has " columns " cells, not " width ": " lines[i])
     if (columns == 2) {
       emit(".TP\n" roff(parts[1]) "\n" roff(parts[2]))
       continue

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The scripts refuse wrong arguments with their usage and exit code 2, before
 # they install or build anything: names are whole words, never patterns, and
-# the usage names what may be chosen.
-#   refuse_arguments.sh SOURCE_DIR
+# the usage names what may be chosen: scripts/run every program built.
+#   refuse_arguments.sh SOURCE_DIR PROGRAM...
 set -euo pipefail
 scripts=$1/scripts
+shift
 declare -A named=([run]=count_up [fuzz]=parse_int_fuzz [package]=OUTDIR [test]=arguments
                   [screenshots]=arguments)
 failed=0
@@ -34,4 +35,8 @@ refuses fuzz all 5 extra
 refuses package a b
 refuses test x
 refuses screenshots x
+usage=$("$scripts/run" 2>&1) || true
+for program in "$@"; do
+  [[ " $usage " == *" $program "* ]] || { echo "scripts/run does not offer $program" >&2; failed=1; }
+done
 exit $failed
