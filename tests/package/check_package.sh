@@ -19,9 +19,11 @@ packages=("$work"/out/*.deb)
 [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "expected one package, found: ${packages[*]}"
 dpkg-deb -x "${packages[0]}" "$work/root"
 
-transcript=$(printf '5\n\n' | "$work/root/usr/bin/count_up" | od -An -c)
-expected=$(printf '...do kojeg broja: 5\r\n1 2 3 4 5 \r\n' | od -An -c)
-[ "$transcript" = "$expected" ] || fail "count_up wrote:$transcript"
+status=0
+printf '5\n\n' | "$work/root/usr/bin/count_up" >"$work/transcript" || status=$?
+printf '...do kojeg broja: 5\r\n1 2 3 4 5 \r\n' >"$work/expected"
+[ "$status" -eq 0 ] && cmp -s "$work/transcript" "$work/expected" ||
+  fail "count_up ended with $status and wrote: $(od -An -c "$work/transcript")"
 
 man_dir=$work/root/usr/share/man
 page=$man_dir/man1/recursion-exercises.1
