@@ -86,14 +86,14 @@ class StackFrame {
 
   // return frame.result(value): the routine returns value.
   template <typename Result>
-  Result result(Result value) {
+  Result result(Result value) const {
     result_ = TraceValue(value);
     return value;
   }
 
  private:
   std::uint16_t saved_;
-  [[no_unique_address]] TraceValue result_;
+  [[no_unique_address]] mutable TraceValue result_;
 };
 
 // Bytes a routine keeps on the stack while it calls another: a result held

@@ -18,6 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kTraceFd = 3;  // where a traced build writes its trace
+
 Clock::time_point after(double seconds) {
   return Clock::now() +
          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -42,10 +44,17 @@ void close_fd(int& fd) {
 // as a shell leaves them (a shell that starts the tests in the background may
 // have left SIGINT ignored, and the tests ignore SIGPIPE), then the program.
 [[noreturn]] void exec_program(const std::string& path, const char* input_path, int input_fd,
-                               int output_fd, int error_fd) {
+                               int output_fd, int error_fd, int trace_fd) {
   dup2(input_path ? open(input_path, O_RDONLY) : input_fd, 0);
   dup2(output_fd, 1);
   dup2(error_fd, 2);
+  if (trace_fd < 0) {
+    close(kTraceFd);  // a traced build writes its trace to whatever is there
+  } else if (trace_fd == kTraceFd) {
+    fcntl(kTraceFd, F_SETFD, 0);
+  } else {
+    dup2(trace_fd, kTraceFd);
+  }
   signal(SIGINT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
   sigset_t none;
@@ -68,7 +77,7 @@ PipedProgram::PipedProgram(std::string_view program, ProgramStreams streams) {
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     const int output_fd = streams.output_fd >= 0 ? streams.output_fd : out[1];
-    exec_program(path, streams.input_path, in[0], output_fd, err[1]);
+    exec_program(path, streams.input_path, in[0], output_fd, err[1], streams.trace_fd);
   }
   close_fd(in[0]);
   close_fd(out[1]);

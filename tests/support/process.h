@@ -23,6 +23,8 @@ std::string program_path(std::string_view name);
 struct ProgramStreams {
   const char* input_path = nullptr;  // standard input read from this file
   int output_fd = -1;                // standard output to this descriptor of the test's
+  int trace_fd = -1;                 // its descriptor 3, the trace of a traced build;
+                                     // closed when -1
 };
 
 // A program started with pipes that stay open while it runs: the test sends
