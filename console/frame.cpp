@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "console/host/host.h"
-#include "console/host/posix_host.h"
 #include "console/line_input.h"
 #include "console/window.h"
 
@@ -15,7 +14,6 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Every way out: the console output reaches the screen first.
 [[noreturn]] void finish(std::uint16_t code, std::string_view message, std::string_view note) {
-  run_state.exit_code = code;
   flush_output();
   run_state.host->exit(static_cast<std::uint8_t>(code), message, note);
   std::abort();  // not reached: the host ends the process
@@ -31,28 +29,19 @@ void append_hex4(char* out, std::uint16_t value) {
 }  // namespace
 
 void start_program(Host& host) {
-  run_state.exit_code = 0;
-  run_state.error_place = {};
-  run_state.has_error_place = false;
   run_state.pending_io = 0;
   run_state.free_stack = kStackBytes;
-  run_state.break_flag = 0;
   run_state.host = &host;
   reset_input();
   reset_output();
   window_setup(host.screen_size(), host.start_attribute());
 }
 
-void start_program() { start_program(posix_host()); }
-
 void end_program(std::uint16_t code) {
-  run_state.has_error_place = false;
   finish(code, {}, {});
 }
 
 void run_error(std::uint16_t code, CodePlace place) {
-  run_state.error_place = place;
-  run_state.has_error_place = true;
   // "Runtime error NNN at MMMM:OOOO.\r\n"
   char message[] = "Runtime error 000 at 0000:0000.\r\n";
   const unsigned low = code & 0xFFU;
@@ -65,7 +54,6 @@ void run_error(std::uint16_t code, CodePlace place) {
 }
 
 void end_as_system_break(std::string_view note) {
-  run_state.has_error_place = false;
   finish(255, {}, note);
 }
 
@@ -74,8 +62,7 @@ void io_check(CodePlace place) {
 }
 
 void check_break() {
-  if (!run_state.break_flag) [[likely]] return;
-  run_state.break_flag = 0;
+  if (!run_state.host->take_break()) [[likely]] return;
   run_state.host->discard_typeahead();
   for (const char ch : {'^', 'C', '\r', '\n'}) put_char(static_cast<std::uint8_t>(ch));
   show_window();

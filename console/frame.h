@@ -2,7 +2,6 @@
 // the input/output check, the break key and the checked 16-bit division.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <string_view>
 
@@ -23,20 +22,16 @@ constexpr std::uint16_t kStackBytes = 16384;
 constexpr std::uint16_t kStackReserve = 516;
 
 struct RunState {
-  std::uint16_t exit_code;
-  CodePlace error_place;
-  bool has_error_place;
   std::uint16_t pending_io;  // 0 = none; set by a failing read, read by io_check
   std::uint16_t free_stack;
-  volatile std::sig_atomic_t break_flag;
-  Host* host;
+  Host* host;  // the screen, keyboard and process; it owns the break flag
 };
 
 extern RunState run_state;
 
-// Starts on the process's terminal or pipes.
-void start_program();
-// Starts on the given host (tests).
+// Clears the run-time state and sets up the window on host's screen. The
+// programs start on the host their executable links (exercise.h), tests on
+// an in-memory one.
 void start_program(Host& host);
 
 [[noreturn]] void end_program(std::uint16_t code);
@@ -46,7 +41,7 @@ void start_program(Host& host);
 [[noreturn]] void end_as_system_break(std::string_view note);
 
 void io_check(CodePlace place);
-// Acts on the break flag: "^C", a line end, exit code 255.
+// Acts on the host's break flag: "^C", a line end, exit code 255.
 void check_break();
 
 [[noreturn]] void stack_overflow(CodePlace place);

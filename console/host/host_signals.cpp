@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "console/host/tty_mode.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::size_t kFarewellBytes = 64;
 
-volatile std::sig_atomic_t* break_flag_ptr = nullptr;
+volatile std::sig_atomic_t break_flag = 0;
 int wake_read = -1;
 int wake_write = -1;
 volatile std::sig_atomic_t continued = 0;
@@ -32,7 +33,7 @@ void write_farewell() {
 
 void on_break_key(int) {
   const int saved_errno = errno;
-  *break_flag_ptr = 1;
+  break_flag = 1;
   [[maybe_unused]] const ssize_t n = write(wake_write, "", 1);
   errno = saved_errno;
 }
@@ -81,8 +82,7 @@ void handle(int signal_number, void (*handler)(int)) {
 
 }  // namespace
 
-int install_signal_handlers(volatile std::sig_atomic_t* break_flag) {
-  break_flag_ptr = break_flag;
+int install_signal_handlers() {
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
     wake_read = fds[0];
@@ -96,6 +96,14 @@ int install_signal_handlers(volatile std::sig_atomic_t* break_flag) {
   handle(SIGCONT, on_continue);
   handle(SIGPIPE, SIG_IGN);
   return wake_read;
+}
+
+bool break_key_pending() { return break_flag != 0; }
+
+bool take_break_key() {
+  if (break_flag == 0) return false;
+  break_flag = 0;
+  return true;
 }
 
 void drain_wake() {

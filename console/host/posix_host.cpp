@@ -1,5 +1,15 @@
-#include "console/host/posix_host.h"
-
+// The host of a real process: the terminal or pipes on standard input and
+// output, the terminal's settings, and the signals.
+//
+// Standard output chooses how the screen is shown, once at start-up:
+//   terminal mode    the terminal shows the window model after every show(),
+//                    drawn by terminal_screen with one write each time
+//   transcript mode  (a pipe or a file) every byte that passes the character
+//                    output, in order, with one write per show(); no escape
+//                    sequences, nothing for clearing, colours or scrolling
+// Standard input chooses how keys are read:
+//   terminal input   raw mode, keys decoded by key_decoder
+//   piped input      every byte a key code (see PipedDecoder)
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,12 +19,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/frame.h"
 #include "console/host/fd_output.h"
 #include "console/host/host_signals.h"
 #include "console/host/key_decoder.h"
 #include "console/host/latin2.h"
 #include "console/host/terminal_screen.h"
+#include "console/host/host.h"
 #include "console/host/tty_mode.h"
 #include "console/window.h"
 
@@ -101,7 +111,7 @@ void show_on_terminal(const Window& model) {
 
 void setup_input() {
   // The handlers first: from the moment raw mode is on, every way out restores it.
-  input.wake_fd = install_signal_handlers(&run_state.break_flag);
+  input.wake_fd = install_signal_handlers();
   input.terminal = tty_setup(STDIN_FILENO);
   decoder_start(input.keys, tty_erase_key(), locale_speaks_utf8(locale_name()));
 }
@@ -174,7 +184,7 @@ class PosixHost final : public Host {
 
   Key read_key() override {
     for (;;) {
-      if (run_state.break_flag) return {KeyEvent::interrupted, 0, 0};
+      if (break_key_pending()) return {KeyEvent::interrupted, 0, 0};
       Key key;
       if (decoded_key(key)) return key;
       if (input.ended) {
@@ -192,6 +202,8 @@ class PosixHost final : public Host {
     tcflush(STDIN_FILENO, TCIFLUSH);
     decoder_reset(input.keys);
   }
+
+  bool take_break() override { return take_break_key(); }
 
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view note) override {
@@ -217,7 +229,7 @@ PosixHost host;
 
 }  // namespace
 
-Host& posix_host() {
+Host& process_host() {
   setup_input();
   setup_output();
   return host;

@@ -112,8 +112,8 @@ TEST(WindowSetup, StartAttributeNeverBlinksAndClearUsesIt) {
 
 TEST(Output, ReachesTheScreenInPiecesOf128EachFollowedByTheBreakCheck) {
   MemoryHost host;
-  const ProgramEnded ended = run_program(host, [] {
-    run_state.break_flag = 1;
+  const ProgramEnded ended = run_program(host, [&] {
+    host.break_pressed = true;
     write_text(ShortText(std::string(200, 'x')), 0);
   });
   EXPECT_EQ(host.transcript, std::string(128, 'x') + "^C\r\n");
@@ -122,8 +122,8 @@ TEST(Output, ReachesTheScreenInPiecesOf128EachFollowedByTheBreakCheck) {
 
 TEST(Output, EmptyStatementStillChecksTheBreak) {
   MemoryHost host;
-  const ProgramEnded ended = run_program(host, [] {
-    run_state.break_flag = 1;
+  const ProgramEnded ended = run_program(host, [&] {
+    host.break_pressed = true;
     write_text("", 0);
     write_end();
     ADD_FAILURE() << "the break was not noticed";
