@@ -5,6 +5,7 @@
 #include "console/frame.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 
 namespace {
