@@ -73,8 +73,8 @@ extern long stack_frames_made;
 // has pushed call_bytes (arguments and links): the routine may go on only if
 // more than locals + 516 bytes are free. Gives everything back on return.
 // For the stack trace of a traced build: shown are the routine's arguments,
-// result() marks what it returns, and the routine is named where the frame is
-// created. An untraced build keeps none of it.
+// TRACE_RESULT marks what it returns, and the routine is named where the frame
+// is created. An untraced build keeps none of it.
 class StackFrame {
  public:
   StackFrame(std::uint16_t call_bytes, std::uint16_t locals, CodePlace place,
@@ -96,7 +96,7 @@ class StackFrame {
   StackFrame(const StackFrame&) = delete;
   StackFrame& operator=(const StackFrame&) = delete;
 
-  // return frame.result(value): the routine returns value.
+  // The routine returns value: see TRACE_RESULT.
   template <typename Result>
   Result result(Result value) const {
     result_ = TraceValue(value);
@@ -107,6 +107,16 @@ class StackFrame {
   std::uint16_t saved_;
   [[no_unique_address]] mutable TraceValue result_;
 };
+
+// return TRACE_RESULT(frame, value): the routine returns value, and a traced
+// build shows it. A macro, so that an untraced build compiles the very return
+// statement it would without the trace: even an empty inline call there can
+// change how the compiler lays out a recursion.
+#ifdef STACK_TRACE
+#define TRACE_RESULT(frame, value) (frame).result(value)
+#else
+#define TRACE_RESULT(frame, value) (value)
+#endif
 
 // Bytes a routine keeps on the stack while it calls another: a result held
 // across the call, or the output channel of a write statement.

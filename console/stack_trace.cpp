@@ -107,11 +107,12 @@ void write_entry_line(std::string_view kind, std::int32_t level, const TraceRout
 // Starts the next stretch of entries counted inline: one entry at a time
 // while lines are written, else up to the next progress report.
 void next_stretch() {
-  trace_state.calls_before += trace_state.stretch - trace_state.countdown;
+  TraceState& state = trace_state;
+  state.calls_before += state.stretch - state.countdown;
   const auto to_report =
-      static_cast<std::uint32_t>(kTraceProgressCalls - trace_state.calls_before % kTraceProgressCalls);
-  trace_state.stretch = trace_state.writing ? 1 : to_report;
-  trace_state.countdown = trace_state.stretch;
+      static_cast<std::uint32_t>(kTraceProgressCalls - state.calls_before % kTraceProgressCalls);
+  state.stretch = state.writing ? 1 : to_report;
+  state.countdown = state.stretch;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@
 class TraceValue {
  public:
   constexpr TraceValue() = default;
-  constexpr TraceValue(Int16 value) : kind_(Kind::integer), integer_(value) {}  // NOLINT
+  constexpr TraceValue(std::int32_t value) : kind_(Kind::integer), integer_(value) {}  // NOLINT
   constexpr TraceValue(bool value) : kind_(Kind::truth), integer_(value) {}     // NOLINT
   constexpr TraceValue(const Real6& value) : kind_(Kind::real), real_(value) {}  // NOLINT
   constexpr TraceValue(const ShortText& value) : kind_(Kind::text), text_(&value) {}  // NOLINT
@@ -156,7 +156,7 @@ struct TraceValue {
 
 struct TraceArgs {
   template <typename... Values>
-  constexpr TraceArgs(const Values&...) {}  // NOLINT: implicit, written as {a, b}
+  constexpr TraceArgs(Values...) {}  // NOLINT: implicit, {a, b}; by value, taking no address
 };
 
 struct TraceRoutine {

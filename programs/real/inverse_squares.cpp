@@ -11,7 +11,8 @@ Int16 limit;
 
 // The terms are formed and added on the way back, the term of index 1 first.
 Real6 inverse_square_sum(Int16 n) {
-  const StackFrame frame(kInt16Arg + kNearCall, kRealResult + kInt16Local, {0x0000, 0x0040});
+  const StackFrame frame(kInt16Arg + kNearCall, kRealResult + kInt16Local, {0x0000, 0x0040},
+                         {n});
   Real6 result{};
   if (n > 0) {
     const Int16 sign = n % 2 != 0 ? 1 : -1;
@@ -20,7 +21,7 @@ Real6 inverse_square_sum(Int16 n) {
     const Real6 term = real_div(real_from_int(sign), real_from_int(square), {0x0000, 0x0072});
     result = real_add(term, earlier, {0x0000, 0x0086});
   }
-  return result;
+  return TRACE_RESULT(frame, result);
 }
 
 }  // namespace

@@ -27,20 +27,22 @@ Int16 digit_value(std::uint8_t ch, Int16 base) {
 bool is_digit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
 
 bool digits_valid(ShortText text, Int16 base) {
-  const StackFrame frame(kRefArg + kInt16Arg + kNearCall, kDigitLocals, {0x0000, 0x0008});
-  if (text.length == 0) return false;
+  const StackFrame frame(kRefArg + kInt16Arg + kNearCall, kDigitLocals, {0x0000, 0x0008},
+                         {text, base});
+  if (text.length == 0) return TRACE_RESULT(frame, false);
   for (int k = 1; k <= text.length; ++k) {
     const std::uint8_t ch = text.at(k);
     const bool fits = base == 16 ? is_digit(ch) || is_upper_hex_letter(ch)
                                  : digit_value(ch, base) < base;
-    if (!fits) return false;
+    if (!fits) return TRACE_RESULT(frame, false);
   }
-  return true;
+  return TRACE_RESULT(frame, true);
 }
 
 // Adds to total the value of the digits at positions 1 to k, the first the most significant.
 void digits_value(Int16 base, Int16 k, ShortText text, Int16& total) {
-  const StackFrame frame(2 * kInt16Arg + 2 * kRefArg + kNearCall, kDigitLocals, {0x0000, 0x00A0});
+  const StackFrame frame(2 * kInt16Arg + 2 * kRefArg + kNearCall, kDigitLocals, {0x0000, 0x00A0},
+                         {base, k, text});
   Int16 term = 0;
   Int16 power = 1;
   if (k > 0) {
@@ -53,7 +55,7 @@ void digits_value(Int16 base, Int16 k, ShortText text, Int16& total) {
 }
 
 void write_in_base(Int16 n, Int16 b) {
-  const StackFrame frame(2 * kInt16Arg + kNearCall, 0, {0x0000, 0x0150});
+  const StackFrame frame(2 * kInt16Arg + kNearCall, 0, {0x0000, 0x0150}, {n, b});
   if (n <= 0) return;
   write_in_base(int_div(n, b, {0x0000, 0x016A}), b);
   write_int(int_mod(n, b, {0x0000, 0x0184}), 0);

@@ -13,17 +13,18 @@ ShortText message;
 ShortText stripped;
 
 bool has_vowel(ShortText text) {
-  const StackFrame frame(kRefArg + kNearCall, kHasVowelLocals, {0x0000, 0x0008});
+  const StackFrame frame(kRefArg + kNearCall, kHasVowelLocals, {0x0000, 0x0008}, {text});
   bool found = false;
   for (int k = 1; k <= text.length; ++k) {
     if (VOWELS.contains(text.at(k))) found = true;
   }
-  return found;
+  return TRACE_RESULT(frame, found);
 }
 
 // Appends to result, in order, the characters among the first k of text that are not vowels.
 void strip_vowels(ShortText text, Int16 k, ShortText& result) {
-  const StackFrame frame(2 * kRefArg + kInt16Arg + kNearCall, kStripLocals, {0x0000, 0x0060});
+  const StackFrame frame(2 * kRefArg + kInt16Arg + kNearCall, kStripLocals, {0x0000, 0x0060},
+                         {text, k});
   if (k <= 0) return;
   strip_vowels(text, wrap16(k - 1), result);
   if (VOWELS.contains(text.at(k))) return;
