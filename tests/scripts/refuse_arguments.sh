@@ -7,7 +7,7 @@ set -euo pipefail
 scripts=$1/scripts
 shift
 declare -A named=([run]=count_up [fuzz]=parse_int_fuzz [package]=OUTDIR [test]=arguments
-                  [screenshots]=arguments)
+                  [screenshots]=arguments [trace]=fib_term)
 failed=0
 refuses() {
   local script=$1 out status=0
@@ -35,6 +35,11 @@ refuses fuzz all 5 extra
 refuses package a b
 refuses test x
 refuses screenshots x
+refuses trace
+refuses trace 'fib_.*'
+refuses trace fib_term out extra
+refuses trace fib_term ''
+refuses trace ''
 usage=$("$scripts/run" 2>&1) || true
 for program in "$@"; do
   [[ " $usage " == *" $program "* ]] || { echo "scripts/run does not offer $program" >&2; failed=1; }

@@ -14,6 +14,6 @@ if (stackPath === undefined) {
 const events = parseTrace(readFileSync(tracePath, 'latin1'));
 const tree = callTree(events);
 const end = events.find((e) => e.kind === 'end');
-const deepest = end ? end.deepest : Math.max(0, ...events.filter((e) => e.level !== undefined).map((e) => e.level));
+const deepest = end ? end.deepest : events.reduce((most, e) => Math.max(most, e.level ?? 0), 0);
 writeFileSync(treePath, treeSvg(tree, `${program}: ${tree.calls} calls`));
 writeFileSync(stackPath, stackSvg(events, `${program}: the stack, deepest level ${deepest}`));

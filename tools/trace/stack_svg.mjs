@@ -70,8 +70,8 @@ export function stackSvg(events, title) {
       `y2="${coord(y(bytes))}" stroke="#dde3ec"/>\n`);
     out.push(text(kPlot.left - 6, y(bytes) + 4, String(bytes), 'text-anchor="end" fill="#4a5568"'));
   }
-  out.push(text(kPlot.left + plotWidth - 4, y(kStackBytes) + 13,
-    `the last ${kStackReserve} bytes: the reserve`, 'text-anchor="end" fill="#b03020"'));
+  out.push(text(kPlot.left + 6, y(kStackBytes) + 13,
+    `the last ${kStackReserve} bytes of ${kStackBytes}: the reserve`, 'fill="#b03020"'));
   const step = tickStep(lastCall);
   for (let c = 0; c <= lastCall; c += step) {
     out.push(text(x(c), kPlot.top + plotHeight + 18, String(c), 'text-anchor="middle" fill="#4a5568"'));

@@ -99,7 +99,7 @@ export function treeSvg(tree, title) {
       'fill="#b03020"'));
   }
   for (const node of nodes) drawNode(node, out);
-  const levels = Math.max(...nodes.map((node) => node.level)) + 1 + (tree.cut ? 1 : 0);
+  const levels = nodes.reduce((most, node) => Math.max(most, node.level), 0) + 1 + (tree.cut ? 1 : 0);
   const width = Math.max(tree.root.span + 2 * kMargin, 240);
   const height = levels * kLevelHeight + kMargin;
   return svgDocument(width, height, title, `<desc>${escapeXml(`${tree.calls} calls`)}</desc>\n${out.join('')}`);
