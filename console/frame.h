@@ -96,16 +96,18 @@ class StackFrame {
   StackFrame(const StackFrame&) = delete;
   StackFrame& operator=(const StackFrame&) = delete;
 
+#ifdef STACK_TRACE
   // The routine returns value: see TRACE_RESULT.
   template <typename Result>
   Result result(Result value) const {
-    result_ = TraceValue(value);
+    if (trace_state.writing) [[unlikely]] result_ = TraceValue(value);  // only shown then
     return value;
   }
+#endif
 
  private:
   std::uint16_t saved_;
-  [[no_unique_address]] mutable TraceValue result_;
+  [[no_unique_address]] mutable TraceValue result_ = TraceValue::nothing();
 };
 
 // return TRACE_RESULT(frame, value): the routine returns value, and a traced

@@ -46,29 +46,6 @@ void put_number_field(char*& out, Number value) {
   put_number(out, value);
 }
 
-// The bare name in a compiler's function name: "Int16 {anonymous}::fib(Int16)"
-// and "fib" both give "fib".
-std::string_view bare_name(std::string_view name) {
-  std::size_t end = name.size();
-  if (end > 0 && name[end - 1] == ')') {
-    int depth = 0;
-    while (end > 0) {
-      const char ch = name[--end];
-      depth += ch == ')' ? 1 : ch == '(' ? -1 : 0;
-      if (depth == 0) break;
-    }
-  }
-  std::size_t start = end;
-  while (start > 0) {
-    const char ch = name[start - 1];
-    const bool identifier = ch == '_' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') ||
-                            (ch >= 'a' && ch <= 'z');
-    if (!identifier) break;
-    --start;
-  }
-  return name.substr(start, end - start);
-}
-
 // Writes the line that ends at out; past the limit the cut line is the last.
 void write_line(char* line, char*& out) {
   TraceSink& sink = *trace_state.sink;
@@ -92,7 +69,7 @@ void write_entry_line(std::string_view kind, std::int32_t level, const TraceRout
   put(out, kind);
   put_number_field(out, level);
   *out++ = '\t';
-  put_escaped(out, bare_name(routine.function_name()));
+  put_escaped(out, routine.name);
   *out++ = '\t';
   for (int i = 0; i < args.count; ++i) {
     if (i > 0) put(out, ", ");

@@ -19,7 +19,9 @@
 //                                                       this call; no more lines follow
 //   end     CODE CALLS DEEPEST                          the program ended with CODE
 // ARGS are the routine's values at entry joined by ", " (texts in single
-// quotes); RESULT is empty for a routine without one. In ROUTINE, ARGS and
+// quotes); RESULT is empty for a routine without one. Arguments and results
+// are only kept while lines are written: past the cut a refused call's ARGS
+// are empty. In ROUTINE, ARGS and
 // RESULT a backslash, and every byte outside 32 to 126, is written as \xHH.
 #pragma once
 
@@ -29,39 +31,62 @@
 
 #ifdef STACK_TRACE
 
-#include <source_location>
-
 #include "console/real6.h"
 #include "console/types.h"
 
-// One value shown in the trace. A text is shown at once and never kept.
+// One value shown in the trace: a tag and the value, kept small since every
+// routine entry of a traced build makes them. A text is shown at once and
+// never kept.
 class TraceValue {
  public:
-  constexpr TraceValue() = default;
+  TraceValue() = default;  // indeterminate: a place not yet filled
   constexpr TraceValue(std::int32_t value) : kind_(Kind::integer), integer_(value) {}  // NOLINT
   constexpr TraceValue(bool value) : kind_(Kind::truth), integer_(value) {}     // NOLINT
   constexpr TraceValue(const Real6& value) : kind_(Kind::real), real_(value) {}  // NOLINT
   constexpr TraceValue(const ShortText& value) : kind_(Kind::text), text_(&value) {}  // NOLINT
+  static constexpr TraceValue nothing() { return TraceValue(Kind::none); }
 
   // Appends the value's text form to out, escaped for a trace line.
   void append_to(char*& out) const;
 
  private:
   enum class Kind : std::uint8_t { none, integer, truth, real, text };
-  Kind kind_ = Kind::none;
-  std::int32_t integer_ = 0;
-  Real6 real_{};
-  const ShortText* text_ = nullptr;
+  explicit constexpr TraceValue(Kind kind) : kind_(kind), integer_(0) {}
+
+  Kind kind_;
+  union {
+    std::int32_t integer_;
+    Real6 real_;
+    const ShortText* text_;
+  };
 };
 
+class TraceSink;
+
+// The counts of the run, always kept in a traced build.
+struct TraceState {
+  TraceSink* sink;
+  std::int32_t level;          // the current routine's; -1 before the main part
+  std::int32_t deepest;        // the deepest level entered
+  std::uint64_t calls_before;  // routine entries before the current stretch
+  std::uint32_t countdown;     // entries left in the stretch before the slow path
+  std::uint32_t stretch;       // entries in the current stretch
+  bool writing;                // event lines are still being written
+};
+
+extern TraceState trace_state;
+
 // The arguments of one routine call, in the order of its parameters: {a, b}.
+// Kept only while lines are written, so that the count goes on cheaply after.
 struct TraceArgs {
   static constexpr int kMax = 4;
 
   template <typename... Values>
-  constexpr TraceArgs(const Values&... shown)  // NOLINT: implicit, written as {a, b}
-      : values{TraceValue(shown)...}, count(sizeof...(Values)) {
+  TraceArgs(const Values&... shown)  // NOLINT: implicit, written as {a, b}
+      : count(0) {
     static_assert(sizeof...(Values) <= kMax);
+    if (!trace_state.writing) [[likely]] return;
+    ((values[count++] = TraceValue(shown)), ...);
   }
 
   TraceValue values[kMax];
@@ -92,19 +117,6 @@ TraceSink* process_trace_sink();
 // silent computation reports many times a second.
 constexpr std::uint32_t kTraceProgressCalls = 1U << 14;
 
-// The counts of the run, always kept in a traced build.
-struct TraceState {
-  TraceSink* sink;
-  std::int32_t level;          // the current routine's; -1 before the main part
-  std::int32_t deepest;        // the deepest level entered
-  std::uint64_t calls_before;  // routine entries before the current stretch
-  std::uint32_t countdown;     // entries left in the stretch before the slow path
-  std::uint32_t stretch;       // entries in the current stretch
-  bool writing;                // event lines are still being written
-};
-
-extern TraceState trace_state;
-
 // Starts the trace on sink, or counts only when it is nullptr.
 void start_trace(TraceSink* sink);
 // Starts the trace on the process's sink: before the host takes any descriptor.
@@ -112,8 +124,15 @@ inline void start_process_trace() { start_trace(process_trace_sink()); }
 // Routine entries so far, refused ones included.
 std::uint64_t trace_calls();
 
-// The routine a frame belongs to, named by the compiler.
-using TraceRoutine = std::source_location;
+// The routine a frame belongs to, named by the compiler where the frame is
+// made: TraceRoutine::current() as a default argument names the function
+// whose frame line leaves it out.
+struct TraceRoutine {
+  static constexpr TraceRoutine current(const char* name = __builtin_FUNCTION()) {
+    return {name};
+  }
+  const char* name;
+};
 
 // The frame's hooks.
 void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,
@@ -152,6 +171,7 @@ struct TraceValue {
   template <typename Value>
   constexpr explicit TraceValue(const Value&) {}
   constexpr TraceValue() = default;
+  static constexpr TraceValue nothing() { return {}; }
 };
 
 struct TraceArgs {
