@@ -1,6 +1,7 @@
 // Runs a real exercise program with its standard input and output on pipes.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -19,11 +20,16 @@ struct RunResult {
 std::string program_path(std::string_view name);
 
 // Where a started program's standard input and output come from, when not
-// from pipes that the test holds.
+// from pipes that the test holds, and the limits it starts under.
 struct ProgramStreams {
   const char* input_path = nullptr;  // standard input read from this file
   int output_fd = -1;                // standard output to this descriptor of the test's
+  unsigned closed_fds = 0;           // bit n set: standard descriptor n is closed
+  rlim_t stack_limit = 0;            // when set, the stack limit in bytes (soft and hard)
 };
+
+// Bits of ProgramStreams::closed_fds.
+constexpr unsigned kClosedInput = 1, kClosedOutput = 2, kClosedError = 4;
 
 // A program started with pipes that stay open while it runs: the test sends
 // it bytes, reads its output as it comes, signals it and collects its end.
@@ -70,6 +76,11 @@ struct PipedProgram {
   bool close_when_written_ = false;
   RunResult result_;
 };
+
+// The state letter of a process in /proc (R, S, T for stopped, ...).
+char process_state(pid_t pid);
+// Whether the process sleeps in a write, as on an output that takes nothing.
+bool waits_in_write(pid_t pid);
 
 // Waits for pid to end, killing it when the seconds run out; records in
 // result how it ended.
