@@ -7,6 +7,7 @@
 #include "console/host/host.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "console/write.h"
 
 // The first statement: the program runs on the host its executable links.
 inline void start_program() { start_program(process_host()); }

@@ -17,6 +17,18 @@ enum class KeyEvent : std::uint8_t {
   ended,        // input has ended and will deliver nothing more
 };
 
+// The key codes the line editor acts on; codes 32 to 255 are characters, the
+// other control codes are ignored.
+constexpr std::uint8_t kKeyExtended = 0;    // with a scan code: cursor, function, Alt keys
+constexpr std::uint8_t kKeyCtrlA = 1;       // removes the whole line, as Esc
+constexpr std::uint8_t kKeyCtrlD = 4;       // recalls one character of the template
+constexpr std::uint8_t kKeyCtrlF = 6;       // recalls the rest of the template
+constexpr std::uint8_t kKeyBackspace = 8;   // removes the last character
+constexpr std::uint8_t kKeyEnter = 13;
+constexpr std::uint8_t kKeyCtrlS = 19;      // removes the last character, as Backspace
+constexpr std::uint8_t kKeyEsc = 27;        // removes the whole line
+constexpr std::uint8_t kFirstCharKey = 32;
+
 struct Key {
   KeyEvent event = KeyEvent::key;
   std::uint8_t code = 0;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::size_t kFarewellBytes = 64;
-
 volatile std::sig_atomic_t break_flag = 0;
 int wake_read = -1;
 int wake_write = -1;
@@ -22,7 +20,7 @@ volatile std::sig_atomic_t continued = 0;
 
 // Two farewell buffers: the main thread fills the one not in use and then
 // flips the index, so a handler never reads one half written.
-char farewell[2][kFarewellBytes];
+char farewell[2][kFarewellMaxBytes];
 std::size_t farewell_size[2];
 volatile std::sig_atomic_t farewell_index = 0;
 
@@ -116,7 +114,7 @@ void drain_wake() {
 
 void set_signal_farewell(const char* bytes, std::size_t size) {
   const int next = 1 - farewell_index;
-  if (size > kFarewellBytes) size = kFarewellBytes;
+  if (size > kFarewellMaxBytes) size = kFarewellMaxBytes;
   std::memcpy(farewell[next], bytes, size);
   farewell_size[next] = size;
   farewell_index = next;

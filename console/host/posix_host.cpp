@@ -53,10 +53,17 @@ struct Input {
   std::size_t pos, size;
 };
 
+// Terminal mode: the bytes that leave the terminal plain, as the screen now stands.
+struct Farewell {
+  char bytes[kFarewellMaxBytes];
+  std::size_t size;
+};
+
 Output output;
 Input input;
 TerminalScreen screen;
 char screen_bytes[kScreenUpdateMaxBytes];
+Farewell farewell;
 
 // --- the screen ---
 
@@ -74,6 +81,15 @@ ScreenSize window_size(const winsize& size) {
           static_cast<std::uint8_t>(size.ws_row < kMaxRows ? size.ws_row : kMaxRows)};
 }
 
+// Builds the farewell after every change of the screen's region or cursor,
+// for the signal handlers and for exit alike.
+void update_farewell() {
+  ByteSink sink{farewell.bytes, sizeof farewell.bytes, 0};
+  screen_farewell(screen, sink);
+  farewell.size = sink.size;
+  set_signal_farewell(farewell.bytes, farewell.size);
+}
+
 void setup_output() {
   output.terminal = isatty(STDOUT_FILENO) == 1;
   output.size = kUnknownSize;
@@ -83,10 +99,7 @@ void setup_output() {
   const int rows = size.ws_row > 0 ? size.ws_row : output.size.rows;
   const int columns = size.ws_col > 0 ? size.ws_col : output.size.columns;
   screen_start(screen, output.size, rows, columns, locale_speaks_utf8(locale_name()));
-  char farewell[64];
-  ByteSink sink{farewell, sizeof farewell, 0};
-  screen_farewell(screen, sink);
-  set_signal_farewell(sink.data, sink.size);
+  update_farewell();
 }
 
 void flush_transcript() {
@@ -100,12 +113,7 @@ void show_on_terminal(const Window& model) {
   screen_update(screen, model, output.bell, sink);
   output.bell = false;
   write_all(STDOUT_FILENO, sink.data, sink.size);
-  if (screen.region_set) {  // the farewell puts the cursor back after the region reset
-    char farewell[64];
-    ByteSink bytes{farewell, sizeof farewell, 0};
-    screen_farewell(screen, bytes);
-    set_signal_farewell(bytes.data, bytes.size);
-  }
+  if (screen.region_set) update_farewell();  // it puts the cursor back after the region reset
 }
 
 // --- the keyboard ---
@@ -170,7 +178,7 @@ class PosixHost final : public Host {
 
   void put(std::uint8_t byte) override {
     if (output.terminal) {
-      if (byte == 7) output.bell = true;
+      if (byte == kBell) output.bell = true;
       return;
     }
     if (output.transcript_size == sizeof output.transcript) flush_transcript();
@@ -211,10 +219,7 @@ class PosixHost final : public Host {
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view note) override {
     if (output.terminal) {
-      char farewell[64];
-      ByteSink sink{farewell, sizeof farewell, 0};
-      screen_farewell(screen, sink);
-      write_all(STDOUT_FILENO, sink.data, sink.size);
+      write_all(STDOUT_FILENO, farewell.bytes, farewell.size);
     } else {
       flush_transcript();
     }

@@ -1,7 +1,9 @@
 #include "console/host/tty_mode.h"
 
-#include <csignal>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -9,8 +11,6 @@ int tty_fd = -1;
 termios saved_settings;
 termios applied;  // raw mode or quiet, as the terminal's use needs
 volatile std::sig_atomic_t mode_wanted = 0;
-
-}  // namespace
 
 termios raw_settings(const termios& saved) {
   termios t = saved;
@@ -28,6 +28,8 @@ termios quiet_settings(const termios& saved) {
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   return t;
 }
+
+}  // namespace
 
 bool tty_setup(int fd, TtyUse use) {
   if (tcgetattr(fd, &saved_settings) != 0) return false;

@@ -1,10 +1,8 @@
 // The terminal's settings: saved at start-up, raw mode for the line editor
 // (or no echo on a terminal that only shows the window), and the saved
-// settings put back on every way out. Every
-// call but tty_setup is async-signal-safe, so the signal handlers use them.
+// settings put back on every way out. Every call but tty_setup is
+// async-signal-safe, so the signal handlers use them.
 #pragma once
-
-#include <termios.h>
 
 #include <cstdint>
 
@@ -14,19 +12,14 @@ enum class TtyUse : std::uint8_t {
 };
 
 // Saves the settings of the terminal on fd and applies the mode its use
-// needs; false (and nothing changed) when fd is no terminal. Called once.
+// needs. Raw mode: no canonical input, no echo, no CR or NL translation, no
+// flow control, no extended input keys; one byte at a time. The interrupt and
+// quit keys keep their signals, with NOFLSH so that neither flushes queued
+// input or output; the suspend key is switched off. Output post-processing
+// stays as the user had it. A display only loses its echo, so that what is
+// typed over the window is not shown there. False (and nothing changed) when
+// fd is no terminal. Called once.
 bool tty_setup(int fd, TtyUse use);
-
-// The saved settings without echo, so that what is typed over the window is
-// not shown there; everything else as the user had it.
-termios quiet_settings(const termios& saved);
-
-// Raw mode from the saved settings: no canonical input, no echo, no CR or NL
-// translation, no flow control, no extended input keys; one byte at a time.
-// The interrupt and quit keys keep their signals, with NOFLSH so that neither
-// flushes queued input or output; the suspend key is switched off. Output
-// post-processing stays as the user had it.
-termios raw_settings(const termios& saved);
 
 // The terminal's erase key (usually 127); 127 when it has none.
 std::uint8_t tty_erase_key();

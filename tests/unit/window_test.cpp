@@ -6,6 +6,7 @@
 #include "console/frame.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(WindowSetup, StartAttributeNeverBlinksAndClearUsesIt) {
   host.attribute = 0x9E;
   host.size = {40, 50};
   start_program(host);
-  EXPECT_EQ(window.start_attr, 0x1E);
+  EXPECT_EQ(window.attr, 0x1E);  // the current attribute starts as the start attribute
   EXPECT_EQ(window.right, 39);
   EXPECT_EQ(window.bottom, 49);
   window.x = 5;
