@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -196,15 +197,20 @@ char process_state(pid_t pid) {
 }
 
 bool waits_in_write(pid_t pid) {
-  if (process_state(pid) != 'S') return false;
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return false;
-  long number = -1;
-  const bool read = std::fscanf(file, "%ld", &number) == 1;
-  std::fclose(file);
-  return read && number == SYS_write;
+  // Any of its threads: the program may run on a thread of its own.
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    const pid_t thread = static_cast<pid_t>(std::stol(task.path().filename().string()));
+    if (process_state(thread) != 'S') continue;
+    std::FILE* file = std::fopen((task.path() / "syscall").c_str(), "r");
+    if (file == nullptr) continue;
+    long number = -1;
+    const bool read = std::fscanf(file, "%ld", &number) == 1;
+    std::fclose(file);
+    if (read && number == SYS_write) return true;
+  }
+  return false;
 }
 
 void wait_for_exit(pid_t pid, double seconds, RunResult& result) {
