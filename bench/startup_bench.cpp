@@ -12,24 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/short_runs.h"
+
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct ShortRun {
-  const char* program;
-  const char* input;  // its answers and the final Enter
-};
-
-constexpr ShortRun kRuns[] = {
-    {"nested_root", "5\n\n"},      {"inverse_squares", "5\n\n"}, {"base_convert", "12\n10\n2\n\n"},
-    {"vowel_strip", "hello\n\n"},  {"vowel_paint", "hello\n\n"}, {"count_up", "5\n\n"},
-    {"count_down", "5\n\n"},       {"binary_digits", "6\n\n"},   {"read_limit", "7\n\n"},
-    {"fib_list", "7\n\n"},         {"fib_sum", "7\n\n"},         {"fib_term", "7\n\n"},
-    {"power", "2\n10\n\n"},        {"gcd", "12\n18\n\n"},        {"threes_sum", "10\n\n"},
-};
 
 // Runs path with input on its standard input and its output to /dev/null;
 // how long from the spawn to its end.
@@ -57,21 +46,23 @@ Clock::duration run_once(const std::string& path, std::string_view input) {
 
 void Startup(benchmark::State& state, const ShortRun run) {
   const std::string path = std::string(PROGRAMS_DIR) + "/" + run.program;
+  const std::string input = std::string(run.values) + "\n";  // and the final Enter
   Clock::duration program{}, true_run{};
   for (auto _ : state) {
     true_run += run_once("/bin/true", "");
-    const Clock::duration once = run_once(path, run.input);
+    const Clock::duration once = run_once(path, input);
     program += once;
     state.SetIterationTime(std::chrono::duration<double>(once).count());
   }
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["true_us"] = std::chrono::duration<double, std::micro>(true_run).count() / iterations;
+  state.counters["true_us"] =
+      std::chrono::duration<double, std::micro>(true_run).count() / iterations;
   state.counters["vs_true"] =
       std::chrono::duration<double>(program) / std::chrono::duration<double>(true_run);
 }
 
 const bool registered = [] {
-  for (const ShortRun& run : kRuns) {
+  for (const ShortRun& run : kShortRuns) {
     benchmark::RegisterBenchmark((std::string("Startup/") + run.program).c_str(), Startup, run)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);

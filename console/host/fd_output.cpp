@@ -40,9 +40,8 @@ bool write_fully(int fd, const char* bytes, std::size_t size) {
 
 [[noreturn]] void end_on_failed_output(int cause) {
   tty_restore();
-  for (const std::string_view part : {std::string_view(kFailedNote), std::string_view(std::strerror(cause)), std::string_view("\n")}) {
-    write_fully(STDERR_FILENO, part.data(), part.size());
-  }
+  const std::string_view note[] = {kFailedNote, std::strerror(cause), "\n"};
+  for (const std::string_view part : note) write_fully(STDERR_FILENO, part.data(), part.size());
   _exit(255);
 }
 

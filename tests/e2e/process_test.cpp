@@ -38,10 +38,7 @@ TEST(ClosedDescriptors, ThroughPipes) {
     SCOPED_TRACE(c.name);
     ProgramStreams streams;
     streams.closed_fds = c.closed;
-    PipedProgram program("count_up", streams);
-    program.send("5\n\n");
-    program.close_input();
-    const RunResult run = program.finish(10);
+    const RunResult run = run_piped("count_up", "5\n\n", streams, 10);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.output, c.output);
@@ -80,10 +77,7 @@ TEST(StackLimit, DeepestRecursionsAsWithTheDefaultLimit) {
     const RunResult usual = run_piped(name, input);
     ProgramStreams streams;
     streams.stack_limit = kSmallStack;
-    PipedProgram program(name, streams);
-    program.send(input);
-    program.close_input();
-    const RunResult limited = program.finish();
+    const RunResult limited = run_piped(name, input, streams);
     EXPECT_EQ(usual.exit_code, 0);
     EXPECT_EQ(limited.exit_code, 0) << "signal " << limited.signal;
     expect_same_transcript(limited.output, usual.output);

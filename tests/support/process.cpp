@@ -233,7 +233,12 @@ void wait_for_exit(pid_t pid, double seconds, RunResult& result) {
 }
 
 RunResult run_piped(std::string_view program, std::string_view input, double timeout_seconds) {
-  PipedProgram started(program);
+  return run_piped(program, input, ProgramStreams{}, timeout_seconds);
+}
+
+RunResult run_piped(std::string_view program, std::string_view input,
+                    const ProgramStreams& streams, double timeout_seconds) {
+  PipedProgram started(program, streams);
   started.send(input);
   started.close_input();
   return started.finish(timeout_seconds);

@@ -90,6 +90,9 @@ void wait_for_exit(pid_t pid, double seconds, RunResult& result);
 // collects its output and waits for it, killing it after timeout_seconds.
 RunResult run_piped(std::string_view program, std::string_view input,
                     double timeout_seconds = 20.0);
+// As run_piped, started with the given streams and limits.
+RunResult run_piped(std::string_view program, std::string_view input,
+                    const ProgramStreams& streams, double timeout_seconds = 20.0);
 
 // As run_piped, with standard input read from the file at path (for example
 // /dev/null) and standard output to a pipe, or to output_path when given.
