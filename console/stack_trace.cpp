@@ -15,6 +15,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::size_t kLineBytes = 4 * (4 * ShortText::capacity + 4) + 256;
 
 std::size_t lines_written;
+bool cut_made;
 
 void put(char*& out, std::string_view text) {
   for (const char ch : text) *out++ = ch;
@@ -46,18 +47,20 @@ void put_number_field(char*& out, Number value) {
   put_number(out, value);
 }
 
-// Writes the line that ends at out; past the limit the cut line is the last.
+// Writes the line that ends at out; at the limit, or when the sink keeps no
+// more, the cut line follows.
 void write_line(char* line, char*& out) {
   TraceSink& sink = *trace_state.sink;
   *out++ = '\n';
-  sink.write({line, static_cast<std::size_t>(out - line)});
-  if (++lines_written != sink.line_limit) return;
+  const bool kept = sink.write({line, static_cast<std::size_t>(out - line)});
+  if (cut_made || (kept && ++lines_written < sink.limits.lines)) return;
   char cut[64];
   char* at = cut;
   put(at, "cut");
   put_number_field(at, trace_calls());
   *at++ = '\n';
   sink.write({cut, static_cast<std::size_t>(at - cut)});
+  cut_made = true;
   trace_state.writing = false;
 }
 
@@ -81,13 +84,19 @@ void write_entry_line(std::string_view kind, std::int32_t level, const TraceRout
   write_line(line, out);
 }
 
+// Calls between two progress reports: the sink's, or a long stretch without one.
+std::uint32_t progress_period() {
+  constexpr std::uint32_t kWithoutSink = 1U << 20;
+  return trace_state.sink != nullptr ? trace_state.sink->limits.progress_calls : kWithoutSink;
+}
+
 // Starts the next stretch of entries counted inline: one entry at a time
 // while lines are written, else up to the next progress report.
 void next_stretch() {
   TraceState& state = trace_state;
   state.calls_before += state.stretch - state.countdown;
-  const auto to_report =
-      static_cast<std::uint32_t>(kTraceProgressCalls - state.calls_before % kTraceProgressCalls);
+  const std::uint32_t period = progress_period();
+  const auto to_report = static_cast<std::uint32_t>(period - state.calls_before % period);
   state.stretch = state.writing ? 1 : to_report;
   state.countdown = state.stretch;
 }
@@ -119,8 +128,9 @@ void start_trace(TraceSink* sink) {
   trace_state = {};
   trace_state.sink = sink;
   trace_state.level = -1;
-  trace_state.writing = sink != nullptr && sink->line_limit > 0;
+  trace_state.writing = sink != nullptr && sink->limits.lines > 0;
   lines_written = 0;
+  cut_made = false;
   next_stretch();
 }
 
@@ -135,13 +145,13 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
     if (state.sink == nullptr) return;
     state.writing = true;
     write_entry_line("refuse", state.level + 1, routine, args, call_bytes, locals, free);
-    state.sink->progress();
+    state.sink->refused(routine.name, state.level + 1, free);
     return;
   }
   if (++state.level > state.deepest) state.deepest = state.level;
   if (state.writing) write_entry_line("call", state.level, routine, args, call_bytes, locals, free);
   if (state.countdown != 0) return;
-  if (state.sink != nullptr && trace_calls() % kTraceProgressCalls == 0) state.sink->progress();
+  if (state.sink != nullptr && trace_calls() % progress_period() == 0) state.sink->progress();
   next_stretch();
 }
 
@@ -179,4 +189,5 @@ void trace_end(std::uint16_t code) {
   sink->write({line, static_cast<std::size_t>(out - line)});
   sink->finish();
   trace_state.sink = nullptr;
+  trace_state.writing = false;
 }

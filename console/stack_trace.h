@@ -96,26 +96,31 @@ struct TraceArgs {
 // Where the trace goes; provided by the host library of a traced build.
 class TraceSink {
  public:
-  // lines: how many event lines to write before the cut.
-  explicit TraceSink(std::size_t lines) : line_limit(lines) {}
+  struct Limits {
+    std::size_t lines;            // event lines to write before the cut
+    std::uint32_t progress_calls;  // calls between two progress reports, a power of 2
+  };
+
+  explicit TraceSink(Limits given) : limits(given) {}
   virtual ~TraceSink() = default;
   // One event line, its line feed included; the view ends with the call.
-  virtual void write(std::string_view line) = 0;
-  // About every kTraceProgressCalls calls, and at a refusal: trace_state holds the counts.
+  // false: it was not kept, and no more will be but the last few lines (the
+  // cut, a refusal, the end), which always are.
+  virtual bool write(std::string_view line) = 0;
+  // Every progress_calls calls: trace_state holds the counts, run_state the
+  // free stack.
   virtual void progress() = 0;
+  // A call did not fit, with free bytes left after its call bytes; the end follows.
+  virtual void refused(const char* routine, std::int32_t level, int free) = 0;
   // The program ends: the end line has been written.
   virtual void finish() = 0;
 
-  const std::size_t line_limit;
+  const Limits limits;
 };
 
 // The trace sink of this process, provided by the host library; nullptr when
 // it traces nothing.
 TraceSink* process_trace_sink();
-
-// Calls between two progress reports: a power of 2, small enough that a
-// silent computation reports many times a second.
-constexpr std::uint32_t kTraceProgressCalls = 1U << 14;
 
 // Starts the trace on sink, or counts only when it is nullptr.
 void start_trace(TraceSink* sink);

@@ -14,7 +14,10 @@
 namespace {
 
 constexpr int kTraceFd = 3;
-constexpr std::size_t kLineLimit = 1'000'000;  // tens of megabytes of lines
+constexpr TraceSink::Limits kLimits = {
+    .lines = 1'000'000,         // tens of megabytes
+    .progress_calls = 1U << 20,  // reports nothing
+};
 constexpr std::size_t kBlockBytes = 1 << 16;
 
 bool open_for_writing(int fd) {
@@ -24,15 +27,17 @@ bool open_for_writing(int fd) {
 
 class FdTraceSink final : public TraceSink {
  public:
-  FdTraceSink() : TraceSink(kLineLimit) {}
+  FdTraceSink() : TraceSink(kLimits) {}
 
-  void write(std::string_view line) override {
-    if (failed_) return;
+  bool write(std::string_view line) override {
+    if (failed_) return true;  // the trace has ended; the run goes on as it would
     if (size_ + line.size() > sizeof block_) flush();
     std::memcpy(block_ + size_, line.data(), line.size());
     size_ += line.size();
+    return true;
   }
   void progress() override {}
+  void refused(const char*, std::int32_t, int) override {}
   void finish() override { flush(); }
 
  private:
