@@ -45,14 +45,20 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!is_locale_or_terminal(*entry)) env.emplace_back(*entry);
   }
-  env.push_back("TERM=xterm");
+  env.push_back("TERM=" + options.term);
   if (!options.lang.empty()) env.push_back("LANG=" + options.lang);
   if (!options.lc_all.empty()) env.push_back("LC_ALL=" + options.lc_all);
   return env;
 }
 
 // In the program's process: the signals as a shell leaves them, then the program.
-[[noreturn]] void exec_program(const std::string& path, std::vector<std::string>& env) {
+[[noreturn]] void exec_program(const std::string& path, std::vector<std::string>& env,
+                               const std::string& input_path) {
+  if (!input_path.empty()) {
+    const int input = open(input_path.c_str(), O_RDONLY);
+    if (input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(126);
+    close(input);
+  }
   for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCONT}) {
     signal(s, SIG_DFL);
   }
@@ -72,14 +78,14 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
 // that the program can be stopped, which an orphaned group cannot), tells its
 // pid through report_fd, and ends as the program ended.
 [[noreturn]] void lead_session(const std::string& path, std::vector<std::string>& env,
-                               int report_fd) {
+                               const std::string& input_path, int report_fd) {
   signal(SIGTTOU, SIG_IGN);  // to hand the terminal to the job
   for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP}) signal(s, SIG_IGN);
   const pid_t program = fork();
   if (program == 0) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
-    exec_program(path, env);
+    exec_program(path, env, input_path);
   }
   setpgid(program, program);
   tcsetpgrp(STDIN_FILENO, program);
@@ -138,8 +144,10 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 PtySession::PtySession(std::string_view program, PtyOptions options) : options_(options) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (!options.size_unreadable) {
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+  }
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -155,7 +163,7 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
     close(master_);
     close(report[0]);
     if (login_tty(slave) != 0) _exit(126);
-    lead_session(path, env, report[1]);
+    lead_session(path, env, options.input_path, report[1]);
   }
   close(slave);
   close(report[1]);
@@ -190,6 +198,16 @@ void PtySession::send(std::string_view bytes) {
 }
 
 void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
+
+void PtySession::resize(int rows, int columns) {
+  options_.rows = rows;
+  options_.columns = columns;
+  vterm_set_size(vt_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
 
 void PtySession::write_elsewhere(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
