@@ -1,19 +1,20 @@
 // The reference for count_up through pipes: reads its input once, then
-// writes the bytes count_up writes for 2643 in one write.
+// writes the bytes count_up writes for 2643 in one write. Plain C calls
+// only, linked without the C++ library, as light as such a program can be.
 #include <unistd.h>
 
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 int main() {
   char input[64];
   if (read(STDIN_FILENO, input, sizeof input) < 0) return 1;
-  std::string out = "...do kojeg broja: 2643\r\n";
-  char number[8];
+  static char out[16384];
+  int size = std::snprintf(out, sizeof out, "...do kojeg broja: 2643\r\n");
   for (int n = 1; n <= 2643; ++n) {
-    const int size = std::snprintf(number, sizeof number, "%d ", n);
-    out.append(number, static_cast<std::size_t>(size));
+    size += std::snprintf(out + size, sizeof out - static_cast<std::size_t>(size), "%d ", n);
   }
-  out += "\r\n";
-  return write(STDOUT_FILENO, out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1;
+  std::memcpy(out + size, "\r\n", 2);
+  size += 2;
+  return write(STDOUT_FILENO, out, static_cast<std::size_t>(size)) == size ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Output in few writes: count_up 2643 through pipes against a program that
 // writes the same bytes in one write (with the write calls of each run), and
-// the cost of one flush on a terminal of 25 by 80 against one of 100 by 250.
+// the cost of one flush on a terminal of 25 by 80 against one of 100 by 250
+// (its window 100 by 80): the terminal's update alone, timed around each
+// call, and with the window's own work, whose scroll moves every row.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -120,24 +122,29 @@ void CountUpThroughPipes(benchmark::State& state) {
   state.counters["one_write_writes"] = write_calls(one_write);
 }
 
-// One flush as count_up makes them: a number and its blank put through the
+struct FlushSeconds {
+  double screen;  // bringing the terminal up to date
+  double whole;   // with the window's own work: the characters put, the scrolls
+};
+
+// Flushes as count_up makes them: a number and its blank put through the
 // window, then the terminal brought up to date; a line end every 16 numbers
 // scrolls the window. The bytes are taken away (as a write would) when the
-// buffer runs short. Seconds for flushes flushes on a terminal of the size.
-double flush_seconds(int terminal_rows, int terminal_columns, int flushes) {
+// buffer runs short.
+FlushSeconds flush_seconds(int terminal_rows, int terminal_columns, int flushes) {
   static TerminalScreen screen;
-  static char bytes[4 * kScreenUpdateMaxBytes];
+  static char bytes[2 * kScreenUpdateMaxBytes];
   MemoryHost host;
   host.size = {static_cast<std::uint8_t>(terminal_columns >= 80 ? 80 : 40),
                static_cast<std::uint8_t>(terminal_rows)};
   start_program(host);
   clear_screen();
+  for (int y = 0; y < terminal_rows; ++y) put_char(kLineFeed);  // the cursor at the bottom
   screen_start(screen, host.size, terminal_rows, terminal_columns, true);
   ByteSink sink{bytes, sizeof bytes, 0};
   screen_update(screen, window, false, sink);
-  for (int y = 0; y < terminal_rows; ++y) put_char(kLineFeed);  // the cursor at the bottom
-  host.transcript.clear();
-  return seconds([&] {
+  FlushSeconds spent{0, 0};
+  spent.whole = seconds([&] {
     for (int n = 0; n < flushes; ++n) {
       for (const char ch : {'1', '2', '3', '4', ' '}) put_char(static_cast<std::uint8_t>(ch));
       if (n % 16 == 15) {
@@ -145,24 +152,31 @@ double flush_seconds(int terminal_rows, int terminal_columns, int flushes) {
         put_char(kLineFeed);
       }
       if (sink.capacity - sink.size < kScreenUpdateMaxBytes) sink.size = 0;
-      screen_update(screen, window, false, sink);
+      spent.screen += seconds([&] { screen_update(screen, window, false, sink); });
     }
-    host.transcript.clear();
-    benchmark::DoNotOptimize(sink.size);
   });
+  benchmark::DoNotOptimize(sink.size);
+  return spent;
 }
 
 void TerminalFlush(benchmark::State& state) {
   constexpr int kFlushes = 4096;
-  double small = 0, large = 0;
+  FlushSeconds small{0, 0}, large{0, 0};
   for (auto _ : state) {
-    small += flush_seconds(25, 80, kFlushes);
-    large += flush_seconds(100, 250, kFlushes);
+    const FlushSeconds s = flush_seconds(25, 80, kFlushes);
+    const FlushSeconds l = flush_seconds(100, 250, kFlushes);
+    small.screen += s.screen;
+    small.whole += s.whole;
+    large.screen += l.screen;
+    large.whole += l.whole;
   }
   const double flushes = kFlushes * static_cast<double>(state.iterations());
-  state.counters["ns_per_flush_25x80"] = small * 1e9 / flushes;
-  state.counters["ns_per_flush_100x250"] = large * 1e9 / flushes;
-  state.counters["ratio"] = large / small;
+  state.counters["ns_25x80"] = small.screen * 1e9 / flushes;
+  state.counters["ns_100x250"] = large.screen * 1e9 / flushes;
+  state.counters["ratio"] = large.screen / small.screen;
+  state.counters["whole_ns_25x80"] = small.whole * 1e9 / flushes;
+  state.counters["whole_ns_100x250"] = large.whole * 1e9 / flushes;
+  state.counters["whole_ratio"] = large.whole / small.whole;
 }
 
 }  // namespace
