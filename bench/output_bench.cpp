@@ -11,13 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
 
 #include "console/frame.h"
 #include "console/host/terminal_screen.h"
 #include "console/window.h"
+#include "bench/seconds.h"
 #include "tests/support/memory_host.h"
 
 extern char** environ;
@@ -96,13 +96,6 @@ int write_calls(const std::string& path) {
   }
   close(out[0]);
   return calls;
-}
-
-template <typename F>
-double seconds(F f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Both runs in each iteration, so that they meet the same machine state.
