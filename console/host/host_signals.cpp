@@ -1,12 +1,14 @@
 #include "console/host/host_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
+#include "console/host/fd_output.h"
 #include "console/host/held_output.h"
 #include "console/host/tty_mode.h"
 
@@ -24,13 +26,13 @@ char farewell[2][kFarewellMaxBytes];
 std::size_t farewell_size[2];
 volatile std::sig_atomic_t farewell_index = 0;
 
-// What the screen still holds, then the farewell.
+// What the screen still holds, then the farewell. Never waits: a terminal
+// that no longer reads must not hold up the end or the stop, so the settings
+// are restored before it is tried.
 void write_farewell() {
   held_send_from_signal();
   const int i = farewell_index;
-  if (farewell_size[i] > 0) {
-    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, farewell[i], farewell_size[i]);
-  }
+  if (farewell_size[i] > 0) write_without_blocking(STDOUT_FILENO, farewell[i], farewell_size[i]);
 }
 
 // Wakes a blocked key read.
@@ -51,8 +53,8 @@ void on_resize(int) {
 }
 
 void on_system_break(int) {
-  write_farewell();
   tty_restore();
+  write_farewell();
   _exit(255);
 }
 
@@ -60,15 +62,15 @@ void handle(int signal_number, void (*handler)(int));
 
 void on_stop(int) {
   const int saved_errno = errno;
-  write_farewell();
   tty_suspend();
+  write_farewell();
   // Stop with the default action, then take the signal again once continued.
   handle(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
   handle(SIGTSTP, on_stop);
   // Continued, or never stopped (an orphaned process group ignores the stop):
   // raw mode again, and the screen drawn anew since the farewell reset the pen.

@@ -188,8 +188,9 @@ TEST(Terminal, DumbTerminalGetsTheTranscript) {
 
 TEST(Terminal, NoteOnStandardErrorStartsItsOwnRow) {
   PtyOptions options;
-  options.input_path = "/dev/null";
+  options.input_pipe = true;
   PtySession session("read_limit", options);
+  session.pipe_input("");  // ends at once
   expect_exit(session, 255);
   EXPECT_EQ(session.row(0), "do kojeg broja:");
   EXPECT_TRUE(session.row(1).starts_with("input ended")) << session.screen();
