@@ -1,6 +1,6 @@
 // The reference for count_up through pipes: reads its input once, then
 // writes the bytes count_up writes for 2643 in one write. Plain C calls
-// only, linked without the C++ library, as light as such a program can be.
+// only, as light as such a program can be.
 #include <unistd.h>
 
 #include <cstdio>
