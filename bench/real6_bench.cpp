@@ -12,6 +12,7 @@
 #include "console/real6.h"
 #include "console/real6_text.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 
 namespace {

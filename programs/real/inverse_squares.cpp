@@ -3,7 +3,6 @@
 // an Int16 product and wraps like one: from 182 on the terms change sign, and
 // at 256 the square is 0 and the division stops the program.
 #include "console/real6.h"
-#include "console/real6_text.h"
 #include "exercise.h"
 
 namespace {

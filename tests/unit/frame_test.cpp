@@ -5,6 +5,7 @@
 #include "console/frame.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST(Break, WhileWaitingForEnterEndsAfterTheTypedTextWith255) {
   host.type("xy");
   host.type("zz\r");
   host.on_key = [&] {
-    if (host.keys.size() == 3) run_state.break_flag = 1;
+    if (host.keys.size() == 3) host.break_pressed = true;
   };
   const ProgramEnded ended = run_program(host, [] { skip_line(); });
   EXPECT_EQ(host.transcript, "xy^C\r\n");
@@ -110,11 +111,11 @@ TEST(Break, WhileWaitingForEnterEndsAfterTheTypedTextWith255) {
 
 TEST(Break, DuringOutputStopsAfterTheStatementInProgress) {
   MemoryHost host;
-  const ProgramEnded ended = run_program(host, [] {
+  const ProgramEnded ended = run_program(host, [&] {
     write_text("1 ", 0);
     write_end();
     write_text("2 ", 0);
-    run_state.break_flag = 1;
+    host.break_pressed = true;
     write_end();
     write_text("3 ", 0);
     write_end();

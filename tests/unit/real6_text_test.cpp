@@ -9,6 +9,7 @@
 #include "console/real6.h"
 #include "console/real6_text.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 #include "tests/support/real6_model.h"
 #include "tests/unit/real6_testing.h"
