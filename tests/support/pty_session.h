@@ -20,6 +20,9 @@ struct PtyOptions {
   std::string lc_all;     // empty: LC_ALL is not set
   int rows = 25;
   int columns = 80;
+  // The terminal's output processing (OPOST, with its CR before every LF);
+  // off, the bytes read are exactly those the program wrote.
+  bool process_output = true;
 };
 
 struct ExitStatus {
@@ -53,6 +56,9 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void send(std::string_view bytes);
+  // Writes what the terminal takes at once of bytes, without waiting for
+  // room; returns how many it took.
+  std::size_t send_some(std::string_view bytes);
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
@@ -72,6 +78,8 @@ class PtySession {
   CursorPosition cursor() const;
   // Every byte the program has sent to the terminal so far.
   const std::string& received() const { return received_; }
+  // True once the program and every holder of the terminal are gone.
+  bool output_ended() const { return output_ended_; }
 
   // Waits until the program has stopped (on SIGTSTP); false after the timeout.
   bool wait_stopped(double timeout_seconds = 10);
