@@ -65,6 +65,7 @@ function start(name) {
   });
   run = thisRun;
   delete element('run-state').dataset.exitCode;
+  element('console').scrollIntoView({ block: 'nearest' });
   terminal.focus();
 }
 

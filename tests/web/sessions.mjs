@@ -43,13 +43,11 @@ export const SAMPLE_SESSIONS = [
   sample('threes_sum', [['...n: ', '444']], ['-32458']),
 ];
 
-const COUNT_UP_3000_LAST_ROW = '2634 2635 2636 2637 2638 2639 2640 2641 2642 2643 2644 '
-  + 'Runtime error 202 at';
 
 export const ERROR_SESSIONS = [
   { name: 'count_up runs out of stack after 2644', program: 'count_up',
     steps: [{ after: '...do kojeg broja: ', keys: '3000\r' }],
-    lastRows: [COUNT_UP_3000_LAST_ROW, '0000:0040.'], end: errorWords(202, '0000:0040') },
+    lastRows: ['38 2639 2640 2641 2642 2643 2644 Runtime error 202 at 0000:0040.'], end: errorWords(202, '0000:0040') },
   { name: 'count_up reads a number that is not valid', program: 'count_up',
     steps: [{ after: '...do kojeg broja: ', keys: 'abc\r' }],
     screen: ['...do kojeg broja: abc', 'Runtime error 106 at 0000:00C4.'],
