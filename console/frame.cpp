@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/host/host.h"
-#include "console/line_input.h"
+#include "console/input_buffer.h"
 #include "console/output_buffer.h"
 #include "console/window.h"
 

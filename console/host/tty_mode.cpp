@@ -1,16 +1,16 @@
 #include "console/host/tty_mode.h"
 
-#include <csignal>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
 int tty_fd = -1;
 termios saved_settings;
-termios raw;
-volatile std::sig_atomic_t raw_wanted = 0;
-
-}  // namespace
+termios applied;  // raw mode or quiet, as the terminal's use needs
+volatile std::sig_atomic_t mode_wanted = 0;
 
 termios raw_settings(const termios& saved) {
   termios t = saved;
@@ -23,11 +23,20 @@ termios raw_settings(const termios& saved) {
   return t;
 }
 
-bool tty_setup(int fd) {
+termios quiet_settings(const termios& saved) {
+  termios t = saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return t;
+}
+
+}  // namespace
+
+bool tty_setup(int fd, TtyUse use) {
   if (tcgetattr(fd, &saved_settings) != 0) return false;
-  raw = raw_settings(saved_settings);
+  applied = use == TtyUse::keyboard ? raw_settings(saved_settings)
+                                    : quiet_settings(saved_settings);
   tty_fd = fd;
-  raw_wanted = 1;
+  mode_wanted = 1;
   tty_resume();
   return true;
 }
@@ -38,7 +47,7 @@ std::uint8_t tty_erase_key() {
 }
 
 void tty_restore() {
-  raw_wanted = 0;
+  mode_wanted = 0;
   tty_suspend();
 }
 
@@ -47,5 +56,5 @@ void tty_suspend() {
 }
 
 void tty_resume() {
-  if (tty_fd >= 0 && raw_wanted) tcsetattr(tty_fd, TCSANOW, &raw);
+  if (tty_fd >= 0 && mode_wanted) tcsetattr(tty_fd, TCSANOW, &applied);
 }

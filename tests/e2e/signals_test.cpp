@@ -5,12 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/support/process.h"
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
 
 namespace {
 
 constexpr const char* kCountPrompt = "...do kojeg broja:";
+constexpr double kPromptly = 1.0;  // seconds: an end that waits for nothing
+
+// count_up writing its numbers to a terminal whose output has stopped: it
+// waits in a write that nothing will ever take.
+void block_in_output(PtySession& session) {
+  ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
+  session.stop_output();
+  session.send("2643\r");
+  ASSERT_TRUE(session.wait_until([&] { return waits_in_write(session.pid()); }));
+}
+
+void expect_gone_promptly(PtySession& session) {
+  const ExitStatus status = session.wait_exit(kPromptly);
+  EXPECT_FALSE(status.timed_out);
+  EXPECT_TRUE(status.exited && status.code == 255) << "code " << status.code << ", signal "
+                                                   << status.signal;
+  expect_settings_restored(session);
+}
 
 TEST(Signals, BreakKeyDuringTheFinalWait) {
   PtySession session("count_up");
@@ -26,29 +47,62 @@ TEST(Signals, BreakKeyDuringTheFinalWait) {
   EXPECT_EQ(session.cursor(), (CursorPosition{0, 2}));
 }
 
-TEST(Signals, QuitKeyEndsALongComputationAtOnce) {
-  PtySession session("fib_term");
-  ASSERT_TRUE(session.wait_for_row(0, "...koji clan:"));
-  session.send("60\r");
-  ASSERT_TRUE(session.wait_until([&] { return session.cursor() == CursorPosition{0, 1}; }));
-  session.send("\x1c");
-  expect_exit(session, 255);
-  EXPECT_EQ(session.row(0), "...koji clan: 60");
-  EXPECT_EQ(session.row(1), "");
+// The quit key and the system's break signals end the program at once, also
+// in the middle of a computation that writes nothing: exit 255, no "^C", the
+// screen as it was.
+TEST(Signals, SystemBreakEndsAtOnce) {
+  struct Case {
+    const char* program;
+    const char* typed;
+    const char* row0;        // the prompt and the typed value
+    CursorPosition waiting;  // where the cursor stands when the break comes
+    int signal_number;       // 0: the quit key, typed
+  };
+  constexpr const char* kQuitKey = "\x1c";
+  for (const Case& c : {
+           Case{"fib_term", "60\r", "...koji clan: 60", {0, 1}, 0},  // computing fib(60)
+           Case{"count_up", "12", "...do kojeg broja: 12", {21, 0}, SIGTERM},
+           Case{"count_up", "12", "...do kojeg broja: 12", {21, 0}, SIGHUP},
+           Case{"count_up", "12", "...do kojeg broja: 12", {21, 0}, SIGQUIT},
+       }) {
+    SCOPED_TRACE(std::string(c.program) + ", signal " + std::to_string(c.signal_number));
+    PtySession session(c.program);
+    ASSERT_TRUE(session.wait_until([&] { return !session.row(0).empty(); }));  // the prompt
+    session.send(c.typed);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.row(0) == c.row0 && session.cursor() == c.waiting; }))
+        << session.screen();
+    if (c.signal_number == 0) {
+      session.send(kQuitKey);
+    } else {
+      session.send_signal(c.signal_number);
+    }
+    expect_exit(session, 255);
+    EXPECT_EQ(session.row(0), c.row0);
+    EXPECT_EQ(session.row(1), "");
+  }
 }
 
-TEST(Signals, SystemBreakSignalsEndAtOnce) {
+TEST(Signals, SystemBreakSignalsEndWhenTheTerminalTakesNothing) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     PtySession session("count_up");
-    ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
-    session.send("12");
-    ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12"));
+    block_in_output(session);
     session.send_signal(signal_number);
-    expect_exit(session, 255);
-    EXPECT_EQ(session.row(0), "...do kojeg broja: 12");
-    EXPECT_EQ(session.row(1), "");
+    expect_gone_promptly(session);
   }
+}
+
+TEST(Signals, StopWhenTheTerminalTakesNothing) {
+  PtySession session("count_up");
+  block_in_output(session);
+  session.send_signal(SIGTSTP);
+  ASSERT_TRUE(session.wait_stopped(kPromptly));
+  expect_settings_restored(session);
+  session.send_signal(SIGCONT);
+  ASSERT_TRUE(session.wait_until([&] { return (session.settings_now().c_lflag & ICANON) == 0; }));
+  session.send_signal(SIGTERM);
+  expect_gone_promptly(session);
 }
 
 TEST(Signals, StopAndContinueFromOutside) {

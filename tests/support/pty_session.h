@@ -20,6 +20,8 @@ struct PtyOptions {
   std::string lc_all;     // empty: LC_ALL is not set
   int rows = 25;
   int columns = 80;
+  unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
+  bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
   // The terminal's output processing (OPOST, with its CR before every LF);
   // off, the bytes read are exactly those the program wrote.
   bool process_output = true;
@@ -59,6 +61,13 @@ class PtySession {
   // Writes what the terminal takes at once of bytes, without waiting for
   // room; returns how many it took.
   std::size_t send_some(std::string_view bytes);
+  // With PtyOptions::input_pipe: writes bytes to the program's standard input
+  // and closes it.
+  void pipe_input(std::string_view bytes);
+  // Stops the terminal's output, as a flow-control stop does: from now on
+  // every write of the program to it waits, as for a terminal that has
+  // stopped reading.
+  void stop_output();
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
@@ -96,6 +105,7 @@ class PtySession {
   bool pump(int timeout_ms);
 
   int master_ = -1;
+  int input_pipe_ = -1;  // the write end of its standard input, with PtyOptions::input_pipe
   pid_t leader_ = -1;  // the session leader, which ends as the program ended
   pid_t pid_ = -1;     // the program
   bool output_ended_ = false;

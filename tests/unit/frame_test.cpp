@@ -124,6 +124,37 @@ TEST(Break, DuringOutputStopsAfterTheStatementInProgress) {
   EXPECT_EQ(ended.code, 255);
 }
 
+// A break key pressed and not yet acted on when the program ends: the flush
+// of an ordinary end or of an error stop ends in the break check, so the
+// break wins and the error message is lost; the system's break ends at once
+// without looking at it.
+TEST(EndPrecedence, PendingBreakWinsOverEndAndErrorStopButNotOverSystemBreak) {
+  struct Case {
+    const char* way_out;
+    void (*end)();
+    const char* transcript;
+    int code;
+    const char* note;
+  };
+  for (const Case& c : {
+           Case{"ordinary end", [] { end_program(0); }, "out^C\r\n", 255, ""},
+           Case{"error stop", [] { run_error(202, {0, 0x40}); }, "out^C\r\n", 255, ""},
+           Case{"system break", [] { end_as_system_break("input ended"); }, "out", 255,
+                "input ended"},
+       }) {
+    MemoryHost host;
+    const ProgramEnded ended = run_program(host, [&] {
+      write_text("out", 0);
+      host.break_pressed = true;
+      c.end();
+    });
+    EXPECT_EQ(host.transcript, c.transcript) << c.way_out;
+    EXPECT_EQ(ended.code, c.code) << c.way_out;
+    EXPECT_EQ(ended.message, "") << c.way_out;
+    EXPECT_EQ(ended.note, c.note) << c.way_out;
+  }
+}
+
 TEST(Division, TruncatesTowardZeroAndFaultsWith200) {
   MemoryHost host;
   run_program(host, [] {
