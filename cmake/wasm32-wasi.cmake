@@ -13,7 +13,6 @@ set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 
 # No exceptions: nothing throws, and the run-time never catches.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
 # The machine stack first, so that running past its end traps instead of
 # overwriting data; a megabyte holds the deepest recursion the stack budget
 # lets through. No debugging sections or names: the page loads the module.
