@@ -1,7 +1,8 @@
 # Builds the console run-time and the programs as WebAssembly modules for the
 # web page, with clang for wasm32-wasi over wasi-libc and libc++:
 #   cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake
-# Each program becomes programs/NAME.wasm, which the page's worker runs.
+# Each program becomes programs/NAME.wasm (the suffix is set in CMakeLists.txt),
+# which the page's worker runs.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(WASM TRUE)
@@ -9,7 +10,6 @@ set(WASM TRUE)
 find_program(CMAKE_CXX_COMPILER NAMES clang++-14 clang++ REQUIRED)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 
 # No exceptions: nothing throws, and the run-time never catches.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")

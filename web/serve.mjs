@@ -2,11 +2,13 @@
 // page needs to be cross-origin isolated (its worker waits on shared memory):
 //   node web/serve.mjs FOLDER [PORT]     PORT 0 picks a free one
 // Only files inside the folder are served: a path that leaves it, hidden
-// files and anything but GET and HEAD are refused.
+// files and anything but GET and HEAD are refused. Text and modules go out
+// compressed to a browser that takes gzip.
 import { createServer } from 'node:http';
 import { realpath, stat, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const HOST = '127.0.0.1';
 const DEFAULT_PORT = 8000;
@@ -15,6 +17,8 @@ export const ISOLATION_HEADERS = {
   'Cross-Origin-Opener-Policy': 'same-origin',
   'Cross-Origin-Embedder-Policy': 'require-corp',
 };
+
+const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.json']);
 
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -65,10 +69,15 @@ async function answer(root, request, response) {
     refuse(response, 404, 'Not found');
     return;
   }
-  const body = await readFile(file);
+  let body = await readFile(file);
+  const extension = path.extname(file);
+  const gzip = COMPRESSED.has(extension) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+  if (gzip) body = gzipSync(body);
   response.writeHead(200, {
-    'Content-Type': CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream',
+    'Content-Type': CONTENT_TYPES[extension] ?? 'application/octet-stream',
     'Content-Length': body.length,
+    ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
+    Vary: 'Accept-Encoding',
     'Cache-Control': 'no-cache',
     'X-Content-Type-Options': 'nosniff',
     'Cross-Origin-Resource-Policy': 'same-origin',
