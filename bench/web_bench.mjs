@@ -12,7 +12,7 @@ import { serveFolder } from '../web/serve.mjs';
 import { launchBrowser } from '../tests/web/browser.mjs';
 
 const RUNS = 5;
-const FIB_N = Number(process.env.FIB_N ?? 35);
+const FIB_N = 35;
 const PROMPT = '...koji clan:';
 const ROWS = '#terminal .xterm-rows > div';
 
