@@ -121,8 +121,12 @@ async function playSession(session) {
   return page;
 }
 
+// The break during a computation has a test of its own below.
+const LONG_COMPUTATION_BREAK = BREAK_SESSIONS.find((s) => s.program === 'fib_term');
+
 for (const session of [...SAMPLE_SESSIONS, ...ERROR_SESSIONS, ...BREAK_SESSIONS,
   ...LATIN2_SESSIONS, EDITING_SESSION, PASTE_SESSION]) {
+  if (session === LONG_COMPUTATION_BREAK) continue;
   test(`session: ${session.name}`, async () => {
     const page = await playSession(session);
     await page.close();
@@ -160,18 +164,18 @@ test('vowel_paint writes its vowels in red and the rest in the default colour', 
 });
 
 test('a long computation leaves the page free, and the break key is noticed at its result', async () => {
+  const session = LONG_COMPUTATION_BREAK;
   const page = await openPage('#fib_term');
-  await waitShown(page, '...koji clan: ', 1);
-  await typeKeys(page, '38\r');
-  await waitShown(page, '38', 1);
-  // The page answers while the worker computes.
+  await play(page, session.steps.slice(0, -1));
+  await waitShown(page, session.steps.at(-1).after, 1);
+  // The page answers while the worker computes: the result is still to come.
   const started = Date.now();
-  assert.equal(await page.evaluate(() => document.querySelector('#stop').disabled), false);
+  assert.equal((await terminalRows(page))[1], '');
+  assert.equal(await page.isDisabled('#stop'), false);
   assert.ok(Date.now() - started < 1000);
   await typeKeys(page, '\x03');
-  assert.equal(await waitForEnd(page), 'ended by the break key, exit code 255');
-  const rows = await terminalRows(page);
-  assert.deepEqual(rows.slice(0, 2), ['...koji clan: 38', '28713^C']);
+  assert.equal(await waitForEnd(page), session.end);
+  checkScreen(await terminalRows(page), session);
   await page.close();
 });
 
