@@ -36,11 +36,13 @@ char screen_bytes[kScreenUpdateMaxBytes];
 Output output;
 Input input;
 
-// Tells the page the farewell when it has changed since it was last told.
+// Tells the page the farewell of an end from outside (its Stop control, as
+// a signal ends a process on a terminal) when it has changed since it was
+// last told: what follows it starts at the left edge of a row.
 void update_farewell() {
   char bytes[kFarewellMaxBytes];
   ByteSink sink{bytes, sizeof bytes, 0};
-  screen_farewell(screen, sink);
+  screen_farewell(screen, /*to_new_row=*/true, sink);
   if (sink.size == output.farewell_size && std::memcmp(bytes, output.farewell, sink.size) == 0) {
     return;
   }
@@ -100,11 +102,14 @@ class WebHost final : public Host {
 
   bool take_break() override { return page_take_break() != 0; }
 
-  // The page's keyboard never ends and its terminal never fails, so no note
-  // arises; the message follows the farewell, as on a terminal.
+  // As on a terminal: the farewell, and the message at the cursor. The
+  // page's keyboard never ends and its terminal never fails, so no note arises.
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view /*note*/) override {
-    page_write(output.farewell, output.farewell_size);
+    char farewell[kFarewellMaxBytes];
+    ByteSink sink{farewell, sizeof farewell, 0};
+    screen_farewell(screen, message.empty(), sink);
+    page_write(sink.data, sink.size);
     page_write(message.data(), message.size());
     page_end(code, message.data(), message.size());
   }

@@ -45,7 +45,7 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!is_locale_or_terminal(*entry)) env.emplace_back(*entry);
   }
-  env.push_back("TERM=xterm");
+  env.push_back("TERM=" + options.term);
   if (!options.lang.empty()) env.push_back("LANG=" + options.lang);
   if (!options.lc_all.empty()) env.push_back("LC_ALL=" + options.lc_all);
   return env;
@@ -131,8 +131,10 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 PtySession::PtySession(std::string_view program, PtyOptions options) : options_(options) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (!options.size_unreadable) {
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+  }
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   if (!options.process_output) {
@@ -221,6 +223,16 @@ void PtySession::stop_output() {
 }
 
 void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
+
+void PtySession::resize(int rows, int columns) {
+  options_.rows = rows;
+  options_.columns = columns;
+  vterm_set_size(vt_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
 
 void PtySession::write_elsewhere(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());

@@ -18,8 +18,10 @@ struct VTermScreen;
 struct PtyOptions {
   std::string lang = "C.UTF-8";
   std::string lc_all;     // empty: LC_ALL is not set
+  std::string term = "xterm";
   int rows = 25;
   int columns = 80;
+  bool size_unreadable = false;  // the terminal reports no size (0 by 0)
   unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
   bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
   // The terminal's output processing (OPOST, with its CR before every LF);
@@ -72,6 +74,11 @@ class PtySession {
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
   void send_signal(int signal_number);
+  // Gives the terminal a new size (TIOCSWINSZ, which sends SIGWINCH), the
+  // emulator with it.
+  void resize(int rows, int columns);
+  int rows() const { return options_.rows; }
+  int columns() const { return options_.columns; }
 
   // Pumps output until condition() holds; false when the timeout ran out or
   // the program's output ended first without it holding.
