@@ -137,6 +137,12 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
   }
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  if (!options.process_output) {
+    termios settings{};
+    tcgetattr(slave, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &settings);
+  }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(master_, &before_);
 
@@ -188,6 +194,14 @@ void PtySession::send(std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+std::size_t PtySession::send_some(std::string_view bytes) {
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t n = write(master_, bytes.data(), bytes.size());
+  fcntl(master_, F_SETFL, flags);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 void PtySession::pipe_input(std::string_view bytes) {

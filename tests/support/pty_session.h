@@ -24,6 +24,9 @@ struct PtyOptions {
   bool size_unreadable = false;  // the terminal reports no size (0 by 0)
   unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
   bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
+  // The terminal's output processing (OPOST, with its CR before every LF);
+  // off, the bytes read are exactly those the program wrote.
+  bool process_output = true;
 };
 
 struct ExitStatus {
@@ -57,6 +60,9 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void send(std::string_view bytes);
+  // Writes what the terminal takes at once of bytes, without waiting for
+  // room; returns how many it took.
+  std::size_t send_some(std::string_view bytes);
   // With PtyOptions::input_pipe: writes bytes to the program's standard input
   // and closes it.
   void pipe_input(std::string_view bytes);
@@ -88,6 +94,8 @@ class PtySession {
   CursorPosition cursor() const;
   // Every byte the program has sent to the terminal so far.
   const std::string& received() const { return received_; }
+  // True once the program and every holder of the terminal are gone.
+  bool output_ended() const { return output_ended_; }
 
   // Waits until the program has stopped (on SIGTSTP); false after the timeout.
   bool wait_stopped(double timeout_seconds = 10);
