@@ -138,6 +138,10 @@ std::uint64_t trace_calls() {
   return trace_state.calls_before + (trace_state.stretch - trace_state.countdown);
 }
 
+void trace_report(bool now) {
+  if (trace_state.sink != nullptr) trace_state.sink->progress(now);
+}
+
 void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,
                       std::uint16_t locals, int free, bool fits) {
   TraceState& state = trace_state;
@@ -151,7 +155,7 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
   if (++state.level > state.deepest) state.deepest = state.level;
   if (state.writing) write_entry_line("call", state.level, routine, args, call_bytes, locals, free);
   if (state.countdown != 0) return;
-  if (state.sink != nullptr && trace_calls() % progress_period() == 0) state.sink->progress();
+  if (state.sink != nullptr && trace_calls() % progress_period() == 0) state.sink->progress(false);
   next_stretch();
 }
 

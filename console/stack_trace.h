@@ -107,9 +107,10 @@ class TraceSink {
   // false: it was not kept, and no more will be but the last few lines (the
   // cut, a refusal, the end), which always are.
   virtual bool write(std::string_view line) = 0;
-  // Every progress_calls calls: trace_state holds the counts, run_state the
-  // free stack.
-  virtual void progress() = 0;
+  // Every progress_calls calls, and when the host reports: trace_state holds
+  // the counts, run_state the free stack. now: the program waits for a key,
+  // or stops, so this is what there is to see.
+  virtual void progress(bool now) = 0;
   // A call did not fit, with free bytes left after its call bytes; the end follows.
   virtual void refused(const char* routine, std::int32_t level, int free) = 0;
   // The program ends: the end line has been written.
@@ -128,6 +129,9 @@ void start_trace(TraceSink* sink);
 inline void start_process_trace() { start_trace(process_trace_sink()); }
 // Routine entries so far, refused ones included.
 std::uint64_t trace_calls();
+// The host has shown the window, or (now) is about to wait for a key: the
+// counts go to the sink, for a view that follows them.
+void trace_report(bool now);
 
 // The routine a frame belongs to, named by the compiler where the frame is
 // made: TraceRoutine::current() as a default argument names the function
@@ -194,5 +198,6 @@ inline void trace_hold(std::uint16_t, std::uint16_t) {}
 inline void trace_release(std::uint16_t, std::uint16_t) {}
 inline void trace_end(std::uint16_t) {}
 inline void start_process_trace() {}
+inline void trace_report(bool) {}
 
 #endif

@@ -4,6 +4,7 @@
 import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
+import { StackView } from './stack_view.js';
 
 const COLUMNS = 80;
 const ROWS = 25;
@@ -15,6 +16,7 @@ const terminal = new Terminal({
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
 });
+const stackView = new StackView(element('side-panel'), element('calls'));
 const modules = new Map();  // name: the promise of its compiled module
 let run = null;
 let runName = null;
@@ -53,16 +55,22 @@ function start(name) {
   markChosen(name);
   terminal.reset();
   showState('running', true);
+  stackView.start(name);
+  let trace = '';
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
     onOutput: (bytes) => terminal.write(bytes),
     onEnd: (end) => {
       if (run !== thisRun) return;
+      stackView.end(trace);
       showState(end.words, false);
       element('run-state').dataset.exitCode = String(end.code);
     },
   });
+  thisRun.on('stack', (counts) => stackView.show(counts));
+  thisRun.on('refused', (refusal) => stackView.refuse(refusal));
+  thisRun.on('trace', ({ lines }) => { trace = lines; });
   run = thisRun;
   delete element('run-state').dataset.exitCode;
   element('console').scrollIntoView({ block: 'nearest' });

@@ -8,10 +8,16 @@
 //                             message, or empty
 //   fault     {message}       the module failed (a fault of the build, not of
 //                             the program)
+// and those of the stack trace (console/web/web_trace.cpp):
+//   stack     {level, deepest, calls, free}  the counts, at most every
+//                             STACK_REPORT_MS while the program computes
+//   refused   {routine, level, free}         a call did not fit
+//   trace     {lines}         the trace's event lines, as the program ends
 // The page dispatches on kind, so further kinds can be added beside these.
 import { KeyReader } from './key_queue.js';
 
 const WASI_ERRNO_NOSYS = 52;
+const STACK_REPORT_MS = 40;  // as often as a view that follows a computation needs
 
 class ProgramEnd {
   constructor(code, message) {
@@ -46,7 +52,22 @@ export function runProgram({ module, keyBuffer }, post) {
     post({ kind, bytes }, [bytes.buffer]);
   };
 
+  let reported = -Infinity;
+  const trace = {
+    trace_progress: (level, deepest, calls, free, urgent) => {
+      const now = performance.now();
+      if (!urgent && now - reported < STACK_REPORT_MS) return;
+      reported = now;
+      post({ kind: 'stack', level, deepest, calls, free });
+    },
+    trace_refused: (address, size, level, free) => {
+      post({ kind: 'refused', routine: latin1.decode(bytesAt(address, size)), level, free });
+    },
+    trace_lines: (address, size) => post({ kind: 'trace', lines: latin1.decode(bytesAt(address, size)) }),
+  };
+
   const page = {
+    ...trace,
     write: (address, size) => { if (size > 0) send('output', address, size); },
     set_farewell: (address, size) => send('farewell', address, size),
     read: (address, capacity, timeoutMs) => keys.read(bytesAt(address, capacity), timeoutMs),

@@ -2,9 +2,9 @@
 // 16384-byte budget as a bar (in use, free, the 516-byte reserve), the
 // current and the deepest level and the routine calls so far, as the program
 // reports them while it runs; stopped on a refused call, which it names; and
-// after the run the call tree, drawn from the program's trace. The panel's
-// data attributes (state, level, deepest, calls, free) carry the same for a
-// test to read.
+// after the run, under the terminal, the call tree drawn from the program's
+// trace. The panel's data attributes (state, level, deepest, calls, free)
+// carry the same for a test to read.
 import { callTree, kStackBytes, kStackReserve, parseTrace } from './trace_events.js';
 import { treeSvg } from './call_tree_svg.js';
 
@@ -21,19 +21,21 @@ const TEMPLATE = `
     <dt>Routine calls</dt><dd class="stack-calls"></dd>
     <dt>Bytes free</dt><dd class="stack-bytes-free"></dd>
   </dl>
-  <p class="stack-refusal" role="status" aria-live="polite"></p>
-  <h2>The calls</h2>
-  <div class="call-tree"></div>`;
+  <p class="stack-refusal" role="status" aria-live="polite"></p>`;
+const CALLS_TEMPLATE = `<h2>The calls</h2><div class="call-tree"></div>`;
 
 const number = new Intl.NumberFormat('en');
 const percent = (bytes) => `${(bytes / kStackBytes) * 100}%`;
 
 export class StackView {
-  constructor(panel) {
+  // panel: the place of the counts; calls: the place of the call tree.
+  constructor(panel, calls) {
     panel.innerHTML = TEMPLATE;
+    calls.innerHTML = CALLS_TEMPLATE;
     panel.hidden = false;
+    calls.hidden = false;
     this.panel = panel;
-    this.part = (name) => panel.querySelector(`.${name}`);
+    this.part = (name) => panel.querySelector(`.${name}`) ?? calls.querySelector(`.${name}`);
   }
 
   // A new run of program begins.

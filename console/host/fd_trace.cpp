@@ -36,7 +36,7 @@ class FdTraceSink final : public TraceSink {
     size_ += line.size();
     return true;
   }
-  void progress() override {}
+  void progress(bool) override {}
   void refused(const char*, std::int32_t, int) override {}
   void finish() override { flush(); }
 

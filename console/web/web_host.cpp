@@ -8,6 +8,7 @@
 #include "console/host/host.h"
 #include "console/host/key_decoder.h"
 #include "console/host/terminal_screen.h"
+#include "console/stack_trace.h"
 #include "console/web/page_imports.h"
 #include "console/window.h"
 
@@ -74,6 +75,7 @@ class WebHost final : public Host {
     output.bell = false;
     page_write(sink.data, sink.size);
     update_farewell();
+    trace_report(false);  // a traced build: the page's view of the stack follows
   }
 
   Key read_key() override {
@@ -82,6 +84,7 @@ class WebHost final : public Host {
       Key key;
       if (decoded_key(key)) return key;
       const bool in_sequence = decoder_waits(input.keys);
+      if (!in_sequence) trace_report(true);  // the view shows where the program waits
       const int got = page_read(input.bytes, sizeof input.bytes,
                                 in_sequence ? kEscapeWaitMs : kPageWaitForever);
       if (got == kPageReadInterrupted) return {KeyEvent::interrupted, 0, 0};

@@ -34,19 +34,25 @@ class WebTraceSink final : public TraceSink {
     return true;
   }
 
-  void progress() override {
-    page_trace_progress(trace_state.level, trace_state.deepest,
-                        static_cast<double>(trace_calls()), run_state.free_stack);
-  }
+  void progress(bool now) override { report(now); }
 
   void refused(const char* routine, std::int32_t level, int free) override {
+    report(true);
     page_trace_refused(routine, std::strlen(routine), level, free);
   }
 
-  void finish() override { page_trace_lines(lines_, size_); }
+  void finish() override {
+    report(true);
+    page_trace_lines(lines_, size_);
+  }
 
  private:
   static constexpr std::size_t kRoomForLines = kBufferBytes - kLastLinesBytes;
+
+  static void report(bool urgent) {
+    page_trace_progress(trace_state.level, trace_state.deepest,
+                        static_cast<double>(trace_calls()), run_state.free_stack, urgent);
+  }
 
   char lines_[kBufferBytes];
   std::size_t size_ = 0;

@@ -25,7 +25,7 @@ class RecordingSink final : public TraceSink {
     lines.emplace_back(line);
     return true;
   }
-  void progress() override { progress_calls.push_back(trace_calls()); }
+  void progress(bool) override { progress_calls.push_back(trace_calls()); }
   void refused(const char* routine, std::int32_t level, int free) override {
     refusal = std::string(routine) + " " + std::to_string(level) + " " + std::to_string(free);
   }

@@ -3,9 +3,9 @@
 // deep, and the stack plot's limits.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { callTree, parseTrace } from './trace.mjs';
-import { kMaxTreeCalls, treeSvg } from './tree_svg.mjs';
-import { stackSvg } from './stack_svg.mjs';
+import { callTree, parseTrace } from '../../web/trace_events.js';
+import { kMaxTreeCalls, treeSvg } from '../../web/call_tree_svg.js';
+import { stackSvg } from '../../web/stack_plot_svg.js';
 
 const lines = (rows) => rows.map((row) => row.join('\t')).join('\n') + '\n';
 

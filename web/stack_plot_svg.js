@@ -1,8 +1,8 @@
 // The stack over time as an SVG plot: the bytes in use after every event of
 // the trace, against the routine calls made so far, under the 16384-byte
 // budget with its 516-byte reserve; a refused call marked where it failed.
-import { kStackBytes, kStackReserve, refusal } from './trace.mjs';
-import { coord, svgDocument, text } from './svg.mjs';
+import { kStackBytes, kStackReserve, refusal } from './trace_events.js';
+import { coord, svgDocument, text } from './trace_svg.js';
 
 const kWidth = 800;
 const kHeight = 360;
@@ -86,8 +86,9 @@ export function stackSvg(events, title) {
     const rx = x(calls);
     const ry = y(kStackBytes - refused.free);
     out.push(`<circle cx="${coord(rx)}" cy="${coord(ry)}" r="4" fill="#c0392b"/>\n`);
-    out.push(text(rx - 8, ry + 30, `${refused.routine}(${refused.args}) refused at level ${refused.level}: ` +
-      `${refused.free} bytes free`, 'text-anchor="end" fill="#b03020"'));
+    const call = refused.args === '' ? refused.routine : `${refused.routine}(${refused.args})`;
+    out.push(text(rx - 8, ry + 30, `${call} refused at level ${refused.level}: ${refused.free} bytes free`,
+      'text-anchor="end" fill="#b03020"'));
   }
   out.push(`<rect x="${kPlot.left}" y="${kPlot.top}" width="${plotWidth}" height="${plotHeight}" ` +
     'fill="none" stroke="#4a5568"/>\n');

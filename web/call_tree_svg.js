@@ -2,7 +2,7 @@
 // arguments and its result, under the call that made it, children left to
 // right in the order they were made; a refused call in red with the bytes that
 // were free.
-import { coord, escapeXml, svgDocument, text } from './svg.mjs';
+import { coord, escapeXml, svgDocument, text } from './trace_svg.js';
 
 export const kMaxTreeCalls = 5000;  // more cannot be read as a tree
 const kCharWidth = 7.25;  // of the 12-pixel monospace font

@@ -1,14 +1,15 @@
-// Draws a traced run: node draw.mjs PROGRAM TRACE TREE_SVG STACK_SVG
+// Draws a traced run for scripts/trace:
+//   node web/draw_trace.mjs PROGRAM TRACE TREE_SVG STACK_SVG
 // reads the trace file and writes the call tree and the stack plot. The
 // arguments are file names, used as they are.
 import { readFileSync, writeFileSync } from 'node:fs';
-import { callTree, parseTrace } from './trace.mjs';
-import { treeSvg } from './tree_svg.mjs';
-import { stackSvg } from './stack_svg.mjs';
+import { callTree, parseTrace } from './trace_events.js';
+import { treeSvg } from './call_tree_svg.js';
+import { stackSvg } from './stack_plot_svg.js';
 
 const [program, tracePath, treePath, stackPath] = process.argv.slice(2);
 if (stackPath === undefined) {
-  console.error('usage: node draw.mjs PROGRAM TRACE TREE_SVG STACK_SVG');
+  console.error('usage: node web/draw_trace.mjs PROGRAM TRACE TREE_SVG STACK_SVG');
   process.exit(2);
 }
 const events = parseTrace(readFileSync(tracePath, 'latin1'));
