@@ -86,7 +86,7 @@ function drawNode(node, out) {
 // empty or has more than kMaxTreeCalls calls.
 export function treeSvg(tree, title) {
   if (!tree.root || tree.calls > kMaxTreeCalls) {
-    const note = tree.root ? `${tree.calls} calls: too many to draw as a tree` : 'no calls traced';
+    const note = tree.root ? `${tree.total} calls: too many to draw as a tree` : 'no calls traced';
     return svgDocument(480, 48, title, text(kMargin, 28, note, 'fill="#1d2330"'));
   }
   const nodes = preOrder(tree.root);

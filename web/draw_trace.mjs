@@ -16,5 +16,5 @@ const events = parseTrace(readFileSync(tracePath, 'latin1'));
 const tree = callTree(events);
 const end = events.find((e) => e.kind === 'end');
 const deepest = end ? end.deepest : events.reduce((most, e) => Math.max(most, e.level ?? 0), 0);
-writeFileSync(treePath, treeSvg(tree, `${program}: ${tree.calls} calls`));
+writeFileSync(treePath, treeSvg(tree, `${program}: ${tree.total} calls`));
 writeFileSync(stackPath, stackSvg(events, `${program}: the stack, deepest level ${deepest}`));

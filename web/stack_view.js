@@ -70,7 +70,7 @@ export class StackView {
     const last = events.find((e) => e.kind === 'end');
     if (last) this.draw({ ...this.counts, calls: last.calls, deepest: last.deepest });
     const tree = callTree(events);
-    this.part('call-tree').innerHTML = treeSvg(tree, `${this.program}: ${tree.calls} calls`);
+    this.part('call-tree').innerHTML = treeSvg(tree, `${this.program}: ${tree.total} calls`);
   }
 
   draw(counts) {

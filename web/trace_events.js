@@ -35,8 +35,9 @@ export function parseTrace(text) {
 
 // The calls as a tree: the main part at its root, each call's children in the
 // order they were made. A node: { routine, args, result (null while none),
-// level, refused, free (the refused call's), children }. cut: the lines
-// stopped before the run ended, so later calls are missing.
+// level, refused, free (the refused call's), children }. calls: the calls
+// in the lines; total: all the run made, as its end counts them; cut: the
+// lines stopped before the run ended, so later calls are missing.
 export function callTree(events) {
   const top = { children: [] };
   const open = [top];
@@ -58,7 +59,8 @@ export function callTree(events) {
       cut = true;
     }
   }
-  return { root: top.children[0] ?? null, calls, cut };
+  const end = events.find((e) => e.kind === 'end');
+  return { root: top.children[0] ?? null, calls, total: end ? end.calls : calls, cut };
 }
 
 // The refused call's event, or null.
