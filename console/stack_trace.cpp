@@ -21,9 +21,10 @@ void put(char*& out, std::string_view text) {
   for (const char ch : text) *out++ = ch;
 }
 
-// A byte as itself when printable and not a backslash, else as \xHH.
+// A byte as itself when printable and neither a backslash nor the quote that
+// encloses a text, else as \xHH.
 void put_escaped(char*& out, std::uint8_t byte) {
-  if (byte >= 32 && byte <= 126 && byte != '\\') {
+  if (byte >= 32 && byte <= 126 && byte != '\\' && byte != '\'') {
     *out++ = static_cast<char>(byte);
     return;
   }

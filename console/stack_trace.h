@@ -22,7 +22,8 @@
 // quotes); RESULT is empty for a routine without one. Arguments and results
 // are only kept while lines are written: past the cut a refused call's ARGS
 // are empty. In ROUTINE, ARGS and
-// RESULT a backslash, and every byte outside 32 to 126, is written as \xHH.
+// RESULT a backslash, a single quote, and every byte outside 32 to 126, is
+// written as \xHH.
 #pragma once
 
 #include <cstddef>

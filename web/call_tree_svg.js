@@ -11,15 +11,22 @@ const kPadding = 7;
 const kGap = 10;          // between neighbouring subtrees
 const kLevelHeight = 58;
 const kMargin = 16;
-const kMaxLabel = 34;     // characters; a longer label is cut with "…"
+const kMaxLabel = 40;     // characters; a longer label is cut with "…"
+const kMaxText = 12;      // characters of a text argument, its quotes included
 
 function cutLabel(label) {
   return label.length <= kMaxLabel ? label : `${label.slice(0, kMaxLabel - 1)}…`;
 }
 
+// The arguments with each long text cut, so that the ones after it show.
+function shortArgs(args) {
+  return args.replace(/'[^']*'/g, (quoted) => (quoted.length <= kMaxText ? quoted
+    : `${quoted.slice(0, kMaxText - 2)}…'`));
+}
+
 // The lines of a call's box: the call, then its result or its refusal.
 function boxLines(node) {
-  const lines = [cutLabel(node.args === '' ? node.routine : `${node.routine}(${node.args})`)];
+  const lines = [cutLabel(node.args === '' ? node.routine : `${node.routine}(${shortArgs(node.args)})`)];
   if (node.refused) lines.push(`refused: ${node.free} bytes free`);
   else if (node.result !== null) lines.push(cutLabel(`= ${node.result}`));
   return lines;

@@ -173,12 +173,12 @@ TEST(StackTrace, CountUpIsRefusedAtTheLevelTheDepthRuleGives) {
 }
 
 TEST(StackTrace, TextsAndRealsAreShownEscapedAndInTheirTextForm) {
-  const TracedRun stripped = run_traced("vowel_strip", "a\\b\n\n");
+  const TracedRun stripped = run_traced("vowel_strip", "a\\b'\n\n");
   const std::vector<Event> calls = of_kind(stripped.events, "call");
   ASSERT_GE(calls.size(), 3U);
-  EXPECT_EQ(calls[1][3], "'a\\x5Cb'");
-  EXPECT_EQ(calls[2][3], "'a\\x5Cb', 3");
-  EXPECT_EQ(calls_with_results(stripped.events)[1], "has_vowel('a\\x5Cb') = true");
+  EXPECT_EQ(calls[1][3], "'a\\x5Cb\\x27'");
+  EXPECT_EQ(calls[2][3], "'a\\x5Cb\\x27', 4");
+  EXPECT_EQ(calls_with_results(stripped.events)[1], "has_vowel('a\\x5Cb\\x27') = true");
 
   const TracedRun root = run_traced("nested_root", "2\n\n");
   EXPECT_EQ(calls_with_results(root.events)[1], "nested_sqrt(2) = 2.449490");

@@ -53,13 +53,13 @@ test('the refused call is marked with the bytes that were free', () => {
   assert.match(stackSvg(events, 'count_up'), />count_from\(5\) refused at level 5: 16352 bytes free</);
 });
 
-test('texts are escaped, long labels cut', () => {
+test('texts are escaped, long texts and labels cut', () => {
   const trace = lines([['call', 0, 'main', '', 2, 0, 16382],
     ['call', 1, 'has_vowel', "'<a & b>'", 8, 264, 16110], ['return', 1, 'true', 16382],
     ['call', 1, 'paint_vowels', `'${'x'.repeat(60)}', 60, 1`, 12, 256, 16114], ['return', 1, '', 16382]]);
   const texts = boxTexts(treeSvg(callTree(parseTrace(trace)), 'a <title>'));
   assert.deepEqual(texts.slice(1, 3), ["has_vowel('&lt;a &amp; b&gt;')", '= true']);
-  assert.equal(texts[3], `paint_vowels('${'x'.repeat(19)}…`);
+  assert.equal(texts[3], "paint_vowels('xxxxxxxxx…', 60, 1)");
 });
 
 test('a chain thousands of calls deep is drawn; a tree too large to read is not', () => {
