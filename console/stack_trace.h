@@ -21,9 +21,8 @@
 // ARGS are the routine's values at entry joined by ", " (texts in single
 // quotes); RESULT is empty for a routine without one. Arguments and results
 // are only kept while lines are written: past the cut a refused call's ARGS
-// are empty. In ROUTINE, ARGS and
-// RESULT a backslash, a single quote, and every byte outside 32 to 126, is
-// written as \xHH.
+// are empty. In ROUTINE, ARGS and RESULT a backslash, a single quote and
+// every byte outside 32 to 126 are written as \xHH.
 #pragma once
 
 #include <cstddef>
@@ -104,7 +103,7 @@ class TraceSink {
 
   explicit TraceSink(Limits given) : limits(given) {}
   virtual ~TraceSink() = default;
-  // One event line, its line feed included; the view ends with the call.
+  // One event line, its line feed included, valid during the call only.
   // false: it was not kept, and no more will be but the last few lines (the
   // cut, a refusal, the end), which always are.
   virtual bool write(std::string_view line) = 0;
