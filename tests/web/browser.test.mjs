@@ -4,10 +4,9 @@
 // Latin-2 letters, all through the page's own controls and keyboard.
 //   WEB_SITE=build-web/site node --test tests/web/browser.test.mjs
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, terminalRows } from './browser.mjs';
-import { serveFolder } from '../../web/serve.mjs';
+import { siteInBrowser, terminalRows } from './browser.mjs';
 import { shownText } from './shown_text.mjs';
 import { BREAK_SESSIONS, EDITING_SESSION, ERROR_SESSIONS, LATIN2_SESSIONS, PASTE_SESSION,
   SAMPLE_SESSIONS } from './sessions.mjs';
@@ -18,26 +17,14 @@ const KEY_PRESSES = new Map([['\r', 'Enter'], ['\x03', 'Control+C'], ['\x7f', 'B
   ['\x06', 'Control+F'], ['\x1b[A', 'ArrowUp']]);
 const KEY_PATTERN = /(\r|\x03|\x7f|\x06|\x1b\[A)/;
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await serveFolder(process.env.WEB_SITE, 0));
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteInBrowser();
 
 async function openPage(hash = '') {
-  const page = await browser.newPage();
+  const page = await site.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
-  await page.goto(`${url}${hash}`);
+  await page.goto(`${site.url}${hash}`);
   return page;
 }
 

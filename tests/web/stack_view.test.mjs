@@ -5,33 +5,20 @@
 // base_convert of a short number, gcd of two numbers.
 //   WEB_SITE=build-web/site node --test tests/web/stack_view.test.mjs
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, terminalRows } from './browser.mjs';
-import { serveFolder } from '../../web/serve.mjs';
+import { siteInBrowser, terminalRows } from './browser.mjs';
 
 const TIMEOUT_MS = 20_000;
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await serveFolder(process.env.WEB_SITE, 0));
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteInBrowser();
 
 async function openProgram(program) {
-  const page = await browser.newPage();
+  const page = await site.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
-  await page.goto(`${url}#${program}`);
+  await page.goto(`${site.url}#${program}`);
   return page;
 }
 
