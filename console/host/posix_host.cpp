@@ -262,6 +262,9 @@ class PosixHost final : public Host {
                          std::string_view note) override {
     held_commit(0);  // transcript mode: what was put since the last show goes too
     held_send();
+    // From here on the end writes the farewell itself: a signal that cuts it
+    // short must not add a second one.
+    set_signal_farewell("", 0);
     if (output.terminal) {
       // The shell's prompt, or the note, starts at the left edge of a row;
       // the message is written at the cursor.
