@@ -23,10 +23,6 @@ constexpr int kLargestExponent = 255;
 // a unit of the larger one's last place, and the sum is the larger one.
 constexpr int kAddReach = 40;
 
-constexpr std::uint16_t kDivisionByZero = 200;
-constexpr std::uint16_t kOverflow = 205;
-constexpr std::uint16_t kInvalidOperation = 207;
-
 // --- Results on their way out ---
 
 // A result as the bits of its six bytes and the overflow indication (the
@@ -52,7 +48,7 @@ RealResult result_of(Packed result) { return {real_from_bits(result.bits), resul
 [[noreturn]] void raise_real_error(std::uint16_t code, CodePlace place) { run_error(code, place); }
 
 Real6 checked(Packed result, CodePlace place) {
-  if (result.overflow) [[unlikely]] raise_real_error(kOverflow, place);
+  if (result.overflow) [[unlikely]] raise_real_error(kRealOverflow, place);
   return real_from_bits(result.bits);
 }
 
@@ -237,7 +233,7 @@ Real6 halve(Real6 s) {
 
 Real6 real_sqrt(Real6 x, CodePlace place) {
   if (real_exponent(x) == 0) return x;
-  if (real_sign(x)) [[unlikely]] raise_real_error(kInvalidOperation, place);
+  if (real_sign(x)) [[unlikely]] raise_real_error(kInvalidRealOperation, place);
   // Half the unbiased exponent, rounded toward minus infinity (an arithmetic
   // shift), from 64 to 191.
   const int start_exponent = 128 + ((real_exponent(x) - 128) >> 1);
