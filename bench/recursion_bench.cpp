@@ -1,6 +1,8 @@
-// The cost of one checked call: the exercises' Fibonacci recursion, with its
-// stack budget and wrapping, against the same double recursion on int16_t
-// without any check, built with the same flags.
+// fib_term's recursion per logical call: the exercises' Fibonacci, with its
+// stack budget and wrapping, entered as fib_term enters it (below the main
+// part's frame and a write statement's output channel), against the same
+// double recursion on int16_t with no check at all, built with the same flags
+// and left to the compiler like any plain recursion.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +14,7 @@
 
 namespace {
 
-// Kept a true double recursion: without noipa the compiler inlines it into itself.
-__attribute__((noipa)) std::int16_t plain_fib(std::int16_t n) {
+std::int16_t plain_fib(std::int16_t n) {
   if (n < 3) return 1;
   return static_cast<std::int16_t>(plain_fib(static_cast<std::int16_t>(n - 2)) +
                                    plain_fib(static_cast<std::int16_t>(n - 1)));
@@ -29,29 +30,33 @@ double calls_of(int n) {
   return 2 * last - 1;
 }
 
+// f of an n the compiler cannot see, so that no call is hoisted out of the loop.
 template <typename F>
-double seconds(F f) {
+double seconds(F f, Int16 n) {
+  benchmark::DoNotOptimize(n);
   const auto start = std::chrono::steady_clock::now();
-  f();
+  benchmark::DoNotOptimize(f(n));
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Both recursions in each iteration, so that they meet the same machine state.
-void FibCheckedAgainstPlain(benchmark::State& state) {
+void FibTermAgainstPlain(benchmark::State& state) {
   MemoryHost host;
   start_program(host);
+  const StackFrame main_frame(kFrameLink, 0, {0x0000, 0x0010});
+  const StackHold output_ref(kOutputRef);
   const auto n = static_cast<Int16>(state.range(0));
   double checked = 0, plain = 0;
   for (auto _ : state) {
-    checked += seconds([&] { benchmark::DoNotOptimize(fib(n)); });
-    plain += seconds([&] { benchmark::DoNotOptimize(plain_fib(n)); });
+    checked += seconds(fib, n);
+    plain += seconds(plain_fib, n);
   }
   const double calls = calls_of(n) * static_cast<double>(state.iterations());
-  state.counters["checked_ns_per_call"] = checked * 1e9 / calls;
+  state.counters["fib_term_ns_per_call"] = checked * 1e9 / calls;
   state.counters["plain_ns_per_call"] = plain * 1e9 / calls;
   state.counters["ratio"] = checked / plain;
 }
 
 }  // namespace
 
-BENCHMARK(FibCheckedAgainstPlain)->Arg(32)->Arg(35)->Unit(benchmark::kMillisecond);
+BENCHMARK(FibTermAgainstPlain)->Arg(30)->Arg(35)->Arg(40)->Unit(benchmark::kMillisecond);
