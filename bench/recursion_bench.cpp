@@ -1,24 +1,17 @@
 // fib_term's recursion per logical call: the exercises' Fibonacci, with its
 // stack budget and wrapping, entered as fib_term enters it (below the main
-// part's frame and a write statement's output channel), against the same
-// double recursion on int16_t with no check at all, built with the same flags
-// and left to the compiler like any plain recursion.
+// part's frame and a write statement's output channel), against plain_fib.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 
+#include "bench/plain_fib.h"
 #include "console/frame.h"
 #include "programs/integer/fib.h"
 #include "tests/support/memory_host.h"
 
 namespace {
-
-std::int16_t plain_fib(std::int16_t n) {
-  if (n < 3) return 1;
-  return static_cast<std::int16_t>(plain_fib(static_cast<std::int16_t>(n - 2)) +
-                                   plain_fib(static_cast<std::int16_t>(n - 1)));
-}
 
 double calls_of(int n) {
   double older = 1, last = 1;  // F(1), F(2)
