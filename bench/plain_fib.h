@@ -1,6 +1,7 @@
 // The yardstick of the checked recursion: the same double recursion on
-// int16_t with no check at all, in a file of its own like fib's, built with
-// the same flags and left to the compiler like any plain recursion.
+// int16_t, fib(n - 2) first as in the exercises, with no check at all. In a
+// file of its own like fib's, built with the same flags and left to the
+// compiler like any plain recursion.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "console/frame.h"
 
@@ -57,11 +58,22 @@ inline bool subtree_fits(std::int32_t chain_bytes) {
 
 // The first line of a routine over a Budget, before its frame: a checked
 // level whose subtree fits runs as the proven form instead,
-//   if (runs_proven<kBudget>(chain_bytes(n))) return routine<Budget::proven>(n);
+//   if (runs_proven<kBudget>(chain_bytes(n))) {
+//     return enter_proven<routine<Budget::proven>>(n);
+//   }
 // A proven level never tests again.
 template <Budget kBudget>
 bool runs_proven(std::int32_t chain_bytes) {
   return kBudget == Budget::checked && subtree_fits(chain_bytes);
+}
+
+// The one way into a proven form, kept out of line. The compiler then sees
+// the proven form as a recursion with a single entry and builds it as it
+// would the plain recursion; called straight from the checked level, it may
+// split the proven form around that caller, which made fib 2.5 times slower.
+template <auto kProvenForm, typename... Args>
+[[gnu::noinline]] decltype(auto) enter_proven(Args&&... args) {
+  return kProvenForm(std::forward<Args>(args)...);
 }
 
 // The chain of a routine that calls itself once a level with a count one

@@ -19,7 +19,7 @@ std::int32_t chain_bytes(Int16 n) {
 
 template <Budget kBudget>
 Int16 fib_within(Int16 n) {
-  if (runs_proven<kBudget>(chain_bytes(n))) return fib_within<Budget::proven>(n);
+  if (runs_proven<kBudget>(chain_bytes(n))) return enter_proven<fib_within<Budget::proven>>(n);
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0002, 0x0008});
   if (n < 3) return 1;
   const Int16 older = fib_within<kBudget>(wrap16(n - 2));

@@ -20,7 +20,7 @@ Int16 y;
 
 template <Budget kBudget = Budget::checked>
 Int16 gcd_of(Int16 a, Int16 b) {
-  if (runs_proven<kBudget>(kChainBytes)) return gcd_of<Budget::proven>(a, b);
+  if (runs_proven<kBudget>(kChainBytes)) return enter_proven<gcd_of<Budget::proven>>(a, b);
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0008});
   if (b == 0) return a;
   return gcd_of<kBudget>(b, int_mod(a, b, {0x0000, 0x0024}));

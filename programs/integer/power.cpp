@@ -21,7 +21,9 @@ std::int32_t chain_bytes(Int16 exponent) {
 // Nothing but an exponent of 1 ends the recursion.
 template <Budget kBudget = Budget::checked>
 Int16 power_of(Int16 base, Int16 exponent) {
-  if (runs_proven<kBudget>(chain_bytes(exponent))) return power_of<Budget::proven>(base, exponent);
+  if (runs_proven<kBudget>(chain_bytes(exponent))) {
+    return enter_proven<power_of<Budget::proven>>(base, exponent);
+  }
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0008});
   if (exponent == 1) return base;
   return wrap16(power_of<kBudget>(base, wrap16(exponent - 1)) * base);

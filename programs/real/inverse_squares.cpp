@@ -17,7 +17,7 @@ Int16 limit;
 template <Budget kBudget = Budget::checked>
 Real6 inverse_square_sum(Int16 n) {
   if (runs_proven<kBudget>(chain_down_to_zero(n, kCallBytes + kLocals))) {
-    return inverse_square_sum<Budget::proven>(n);
+    return enter_proven<inverse_square_sum<Budget::proven>>(n);
   }
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0040});
   Real6 result{};

@@ -16,7 +16,7 @@ Int16 count;
 template <Budget kBudget = Budget::checked>
 Real6 nested_sqrt(Int16 n) {
   if (runs_proven<kBudget>(chain_down_to_zero(n, kCallBytes + kLocals))) {
-    return nested_sqrt<Budget::proven>(n);
+    return enter_proven<nested_sqrt<Budget::proven>>(n);
   }
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0040});
   if (n <= 0) return Real6{};

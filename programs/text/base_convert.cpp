@@ -44,7 +44,7 @@ bool digits_valid(ShortText text, Int16 base) {
 template <Budget kBudget = Budget::checked>
 void digits_value(Int16 base, Int16 k, ShortText text, Int16& total) {
   if (runs_proven<kBudget>(chain_down_to_zero(k, kDigitsValueCall + kDigitLocals))) {
-    return digits_value<Budget::proven>(base, k, text, total);
+    return enter_proven<digits_value<Budget::proven>>(base, k, text, total);
   }
   const LevelFrame<kBudget> frame(kDigitsValueCall, kDigitLocals, {0x0000, 0x00A0});
   Int16 term = 0;

@@ -27,7 +27,7 @@ bool has_vowel(ShortText text) {
 template <Budget kBudget = Budget::checked>
 void strip_vowels(ShortText text, Int16 k, ShortText& result) {
   if (runs_proven<kBudget>(chain_down_to_zero(k, kStripCall + kStripLocals))) {
-    return strip_vowels<Budget::proven>(text, k, result);
+    return enter_proven<strip_vowels<Budget::proven>>(text, k, result);
   }
   const LevelFrame<kBudget> frame(kStripCall, kStripLocals, {0x0000, 0x0060});
   if (k <= 0) return;
