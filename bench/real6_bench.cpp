@@ -8,12 +8,12 @@
 #include <quadmath.h>
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
 
+#include "bench/seconds.h"
 #include "console/frame.h"
 #include "console/real6.h"
 #include "console/output_buffer.h"
@@ -85,13 +85,6 @@ void pass(Consumer consumer, const std::array<T, kOperands>& a, const std::array
   T r = a[0];
   for (std::size_t i = 0; i < kOperands; ++i) r = operation(signed_by(a[i], r), b[i]);
   benchmark::DoNotOptimize(r);
-}
-
-template <typename F>
-double seconds(F f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Both passes in each iteration, so that they meet the same machine state;

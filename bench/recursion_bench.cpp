@@ -3,10 +3,10 @@
 // part's frame and a write statement's output channel), against plain_fib.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "bench/plain_fib.h"
+#include "bench/seconds.h"
 #include "console/frame.h"
 #include "programs/integer/fib.h"
 #include "tests/support/memory_host.h"
@@ -23,13 +23,12 @@ double calls_of(int n) {
   return 2 * last - 1;
 }
 
-// f of an n the compiler cannot see, so that no call is hoisted out of the loop.
+// The seconds of f(n) for an n that the compiler cannot see, so that no call
+// is hoisted out of the loop.
 template <typename F>
-double seconds(F f, Int16 n) {
+double seconds_of(F f, Int16 n) {
   benchmark::DoNotOptimize(n);
-  const auto start = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(f(n));
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return seconds([&] { benchmark::DoNotOptimize(f(n)); });
 }
 
 // Both recursions in each iteration, so that they meet the same machine state.
@@ -41,8 +40,8 @@ void FibTermAgainstPlain(benchmark::State& state) {
   const auto n = static_cast<Int16>(state.range(0));
   double checked = 0, plain = 0;
   for (auto _ : state) {
-    checked += seconds(fib, n);
-    plain += seconds(plain_fib, n);
+    checked += seconds_of(fib, n);
+    plain += seconds_of(plain_fib, n);
   }
   const double calls = calls_of(n) * static_cast<double>(state.iterations());
   state.counters["fib_term_ns_per_call"] = checked * 1e9 / calls;

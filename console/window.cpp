@@ -1,5 +1,7 @@
 #include "console/window.h"
 
+#include <algorithm>
+
 #include "console/host/host.h"
 
 Window window;
@@ -14,7 +16,8 @@ void blank_row(int y) {
 
 void scroll_up() {
   for (int y = window.top; y < window.bottom; ++y) {
-    for (int x = window.left; x <= window.right; ++x) window.cells[y][x] = window.cells[y + 1][x];
+    const Cell* below = window.cells[y + 1];
+    std::copy(below + window.left, below + window.right + 1, window.cells[y] + window.left);
   }
   blank_row(window.bottom);
   ++window.scrolls;

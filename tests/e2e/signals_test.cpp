@@ -7,12 +7,31 @@
 
 #include <string>
 
+#include "tests/support/process.h"
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
 
 namespace {
 
 constexpr const char* kCountPrompt = "...do kojeg broja:";
+constexpr double kPromptly = 1.0;  // seconds: an end that waits for nothing
+
+// count_up writing its numbers to a terminal whose output has stopped: it
+// waits in a write that nothing will ever take.
+void block_in_output(PtySession& session) {
+  ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
+  session.stop_output();
+  session.send("2643\r");
+  ASSERT_TRUE(session.wait_until([&] { return waits_in_write(session.pid()); }));
+}
+
+void expect_gone_promptly(PtySession& session) {
+  const ExitStatus status = session.wait_exit(kPromptly);
+  EXPECT_FALSE(status.timed_out);
+  EXPECT_TRUE(status.exited && status.code == 255) << "code " << status.code << ", signal "
+                                                   << status.signal;
+  expect_settings_restored(session);
+}
 
 TEST(Signals, BreakKeyDuringTheFinalWait) {
   PtySession session("count_up");
@@ -61,7 +80,30 @@ TEST(Signals, SystemBreakEndsAtOnce) {
     expect_exit(session, 255);
     EXPECT_EQ(session.row(0), c.row0);
     EXPECT_EQ(session.row(1), "");
+    EXPECT_EQ(session.cursor(), (CursorPosition{0, 1})) << "the shell's prompt starts a row";
   }
+}
+
+TEST(Signals, SystemBreakSignalsEndWhenTheTerminalTakesNothing) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    PtySession session("count_up");
+    block_in_output(session);
+    session.send_signal(signal_number);
+    expect_gone_promptly(session);
+  }
+}
+
+TEST(Signals, StopWhenTheTerminalTakesNothing) {
+  PtySession session("count_up");
+  block_in_output(session);
+  session.send_signal(SIGTSTP);
+  ASSERT_TRUE(session.wait_stopped(kPromptly));
+  expect_settings_restored(session);
+  session.send_signal(SIGCONT);
+  ASSERT_TRUE(session.wait_until([&] { return (session.settings_now().c_lflag & ICANON) == 0; }));
+  session.send_signal(SIGTERM);
+  expect_gone_promptly(session);
 }
 
 TEST(Signals, StopAndContinueFromOutside) {
@@ -74,11 +116,13 @@ TEST(Signals, StopAndContinueFromOutside) {
   expect_settings_restored(session);
   session.write_elsewhere("\x1b[2J\x1b[Hshell$ fg");  // the shell used the screen meanwhile
   session.send_signal(SIGCONT);
-  ASSERT_TRUE(session.wait_until(
-      [&] { return (session.settings_now().c_lflag & ICANON) == 0; }));
+  // Drawn whole again at once, not at the next key.
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.row(0) == "...do kojeg broja: 1" && session.cursor() == CursorPosition{20, 0} &&
+           (session.settings_now().c_lflag & ICANON) == 0;
+  })) << session.screen();
   session.send("2");
-  ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12")) << "drawn whole again\n"
-                                                                 << session.screen();
+  ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12")) << session.screen();
   session.send("\r");
   ASSERT_TRUE(session.wait_for_row(1, "1 2 3 4 5 6 7 8 9 10 11 12")) << session.screen();
   session.send("\r");

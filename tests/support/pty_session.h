@@ -18,8 +18,12 @@ struct VTermScreen;
 struct PtyOptions {
   std::string lang = "C.UTF-8";
   std::string lc_all;     // empty: LC_ALL is not set
+  std::string term = "xterm";
   int rows = 25;
   int columns = 80;
+  bool size_unreadable = false;  // the terminal reports no size (0 by 0)
+  unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
+  bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
 };
 
 struct ExitStatus {
@@ -53,10 +57,22 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void send(std::string_view bytes);
+  // With PtyOptions::input_pipe: writes bytes to the program's standard input
+  // and closes it.
+  void pipe_input(std::string_view bytes);
+  // Stops the terminal's output, as a flow-control stop does: from now on
+  // every write of the program to it waits, as for a terminal that has
+  // stopped reading.
+  void stop_output();
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
   void send_signal(int signal_number);
+  // Gives the terminal a new size (TIOCSWINSZ, which sends SIGWINCH), the
+  // emulator with it.
+  void resize(int rows, int columns);
+  int rows() const { return options_.rows; }
+  int columns() const { return options_.columns; }
 
   // Pumps output until condition() holds; false when the timeout ran out or
   // the program's output ended first without it holding.
@@ -88,6 +104,7 @@ class PtySession {
   bool pump(int timeout_ms);
 
   int master_ = -1;
+  int input_pipe_ = -1;  // the write end of its standard input, with PtyOptions::input_pipe
   pid_t leader_ = -1;  // the session leader, which ends as the program ended
   pid_t pid_ = -1;     // the program
   bool output_ended_ = false;
