@@ -95,7 +95,8 @@ TEST(PipedInputOnATerminal, TypingIsNotEchoed) {
     PtySession session("count_up", options);
     ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja:"));
     ASSERT_TRUE(session.wait_until([&] { return (session.settings_now().c_lflag & ECHO) == 0; }));
-    session.send("typed");
+    session.send("typed\n");
+    ASSERT_TRUE(session.wait_until([&] { return session.lines_typed_ahead() > 0; }));
     session.pipe_input("5\n\n");
     expect_exit(session, 0);
     EXPECT_EQ(session.row(0), "...do kojeg broja: 5");

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -342,6 +343,15 @@ termios PtySession::settings_now() const {
   termios t{};
   tcgetattr(master_, &t);
   return t;
+}
+
+int PtySession::lines_typed_ahead() const {
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) return 0;
+  int queued = 0;
+  if (ioctl(slave, FIONREAD, &queued) != 0) queued = 0;
+  close(slave);
+  return queued;
 }
 
 bool same_settings(const termios& a, const termios& b) {

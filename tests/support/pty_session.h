@@ -99,6 +99,9 @@ class PtySession {
   // The terminal's settings as the program found them, and as they are now.
   const termios& settings_before() const { return before_; }
   termios settings_now() const;
+  // The bytes of whole lines typed on the terminal that no one has read yet:
+  // once they count here, the terminal has echoed them or not.
+  int lines_typed_ahead() const;
 
  private:
   // Reads what is there, waiting up to timeout_ms for it; false once the output has ended.
