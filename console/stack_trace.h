@@ -31,6 +31,8 @@
 
 #ifdef STACK_TRACE
 
+constexpr bool kStackTraced = true;
+
 #include "console/real6.h"
 #include "console/types.h"
 
@@ -171,6 +173,8 @@ inline void trace_release(std::uint16_t bytes, std::uint16_t free) {
 }
 
 #else  // untraced: nothing is kept, every hook is empty
+
+constexpr bool kStackTraced = false;
 
 struct TraceValue {
   template <typename Value>
