@@ -113,7 +113,7 @@ class TraceSink {
   // free stack.
   virtual void progress() = 0;
   // A call did not fit, with free bytes left after its call bytes; the end follows.
-  virtual void refused(const char* routine, std::int32_t level, int free) = 0;
+  virtual void refused(std::string_view routine, std::int32_t level, int free) = 0;
   // The program ends: the end line has been written.
   virtual void finish() = 0;
 

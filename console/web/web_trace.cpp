@@ -39,8 +39,8 @@ class WebTraceSink final : public TraceSink {
                         static_cast<double>(trace_calls()), run_state.free_stack);
   }
 
-  void refused(const char* routine, std::int32_t level, int free) override {
-    page_trace_refused(routine, std::strlen(routine), level, free);
+  void refused(std::string_view routine, std::int32_t level, int free) override {
+    page_trace_refused(routine.data(), routine.size(), level, free);
   }
 
   void finish() override { page_trace_lines(lines_, size_); }
