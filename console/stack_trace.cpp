@@ -48,6 +48,13 @@ void put_number_field(char*& out, Number value) {
   put_number(out, value);
 }
 
+// The routine's name without the template arguments some compilers add
+// ("fib<Budget::checked>").
+std::string_view routine_name(const TraceRoutine& routine) {
+  const std::string_view name = routine.name;
+  return name.substr(0, name.find('<'));
+}
+
 // Writes the line that ends at out; at the limit, or when the sink keeps no
 // more, the cut line follows.
 void write_line(char* line, char*& out) {
@@ -73,7 +80,7 @@ void write_entry_line(std::string_view kind, std::int32_t level, const TraceRout
   put(out, kind);
   put_number_field(out, level);
   *out++ = '\t';
-  put_escaped(out, routine.name);
+  put_escaped(out, routine_name(routine));
   *out++ = '\t';
   for (int i = 0; i < args.count; ++i) {
     if (i > 0) put(out, ", ");
@@ -150,7 +157,7 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
     if (state.sink == nullptr) return;
     state.writing = true;
     write_entry_line("refuse", state.level + 1, routine, args, call_bytes, locals, free);
-    state.sink->refused(routine.name, state.level + 1, free);
+    state.sink->refused(routine_name(routine), state.level + 1, free);
     return;
   }
   if (++state.level > state.deepest) state.deepest = state.level;

@@ -31,6 +31,8 @@
 
 #ifdef STACK_TRACE
 
+constexpr bool kStackTraced = true;
+
 #include "console/real6.h"
 #include "console/types.h"
 
@@ -112,7 +114,7 @@ class TraceSink {
   // or stops, so this is what there is to see.
   virtual void progress(bool now) = 0;
   // A call did not fit, with free bytes left after its call bytes; the end follows.
-  virtual void refused(const char* routine, std::int32_t level, int free) = 0;
+  virtual void refused(std::string_view routine, std::int32_t level, int free) = 0;
   // The program ends: the end line has been written.
   virtual void finish() = 0;
 
@@ -175,6 +177,8 @@ inline void trace_release(std::uint16_t bytes, std::uint16_t free) {
 }
 
 #else  // untraced: nothing is kept, every hook is empty
+
+constexpr bool kStackTraced = false;
 
 struct TraceValue {
   template <typename Value>

@@ -37,7 +37,7 @@ class FdTraceSink final : public TraceSink {
     return true;
   }
   void progress(bool) override {}
-  void refused(const char*, std::int32_t, int) override {}
+  void refused(std::string_view, std::int32_t, int) override {}
   void finish() override { flush(); }
 
  private:

@@ -36,9 +36,9 @@ class WebTraceSink final : public TraceSink {
 
   void progress(bool now) override { report(now); }
 
-  void refused(const char* routine, std::int32_t level, int free) override {
+  void refused(std::string_view routine, std::int32_t level, int free) override {
     report(true);
-    page_trace_refused(routine, std::strlen(routine), level, free);
+    page_trace_refused(routine.data(), routine.size(), level, free);
   }
 
   void finish() override {

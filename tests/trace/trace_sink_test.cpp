@@ -26,7 +26,7 @@ class RecordingSink final : public TraceSink {
     return true;
   }
   void progress(bool) override { progress_calls.push_back(trace_calls()); }
-  void refused(const char* routine, std::int32_t level, int free) override {
+  void refused(std::string_view routine, std::int32_t level, int free) override {
     refusal = std::string(routine) + " " + std::to_string(level) + " " + std::to_string(free);
   }
   void finish() override { finished = true; }
