@@ -19,9 +19,12 @@ const modules = new Map();  // name: the promise of its compiled module
 let run = null;
 let runName = null;
 
+// Each module is fetched and compiled once; a failed load is tried again next time.
 function loadModule(name) {
   if (!modules.has(name)) {
-    modules.set(name, WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)));
+    const module = WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`));
+    module.catch(() => modules.delete(name));
+    modules.set(name, module);
   }
   return modules.get(name);
 }
