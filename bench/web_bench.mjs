@@ -11,7 +11,7 @@ import { spawn } from 'node:child_process';
 import { serveFolder } from '../web/serve.mjs';
 import { launchBrowser } from '../tests/web/browser.mjs';
 
-const RUNS = 5;
+const RUNS = 7;
 const FIB_N = 35;
 const PROMPT = '...koji clan:';
 const ROWS = '#terminal .xterm-rows > div';
