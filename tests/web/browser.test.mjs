@@ -9,14 +9,14 @@ import { after, before, test } from 'node:test';
 import { launchBrowser, terminalRows } from './browser.mjs';
 import { serveFolder } from '../../web/serve.mjs';
 import { shownText } from './shown_text.mjs';
-import { BREAK_SESSIONS, EDITING_SESSION, ERROR_SESSIONS, LATIN2_SESSIONS, PASTE_SESSION,
-  SAMPLE_SESSIONS } from './sessions.mjs';
+import { BREAK_SESSIONS, EDITING_SESSION, ERROR_SESSIONS, ESC_SESSION, LATIN2_SESSIONS,
+  PASTE_SESSION, SAMPLE_SESSIONS } from './sessions.mjs';
 
 const TIMEOUT_MS = 10_000;
 // Keys that the keyboard gives as a key press, not as text.
 const KEY_PRESSES = new Map([['\r', 'Enter'], ['\x03', 'Control+C'], ['\x7f', 'Backspace'],
-  ['\x06', 'Control+F'], ['\x1b[A', 'ArrowUp']]);
-const KEY_PATTERN = /(\r|\x03|\x7f|\x06|\x1b\[A)/;
+  ['\x06', 'Control+F'], ['\x1b[A', 'ArrowUp'], ['\x1b', 'Escape']]);
+const KEY_PATTERN = /(\r|\x03|\x7f|\x06|\x1b\[A|\x1b)/;
 
 let server;
 let url;
@@ -93,6 +93,7 @@ async function play(page, steps) {
     if (wanted !== '') await waitShown(page, step.after, occurrences(seenBefore, wanted) + 1);
     seenBefore = (await screenText(page)).replace(/\s/g, '');
     await (step.paste ? paste(page, step.keys) : typeKeys(page, step.keys));
+    if (step.pause) await page.waitForTimeout(step.pause);
   }
 }
 
@@ -125,7 +126,7 @@ async function playSession(session) {
 const LONG_COMPUTATION_BREAK = BREAK_SESSIONS.find((s) => s.program === 'fib_term');
 
 for (const session of [...SAMPLE_SESSIONS, ...ERROR_SESSIONS, ...BREAK_SESSIONS,
-  ...LATIN2_SESSIONS, EDITING_SESSION, PASTE_SESSION]) {
+  ...LATIN2_SESSIONS, EDITING_SESSION, ESC_SESSION, PASTE_SESSION]) {
   if (session === LONG_COMPUTATION_BREAK) continue;
   test(`session: ${session.name}`, async () => {
     const page = await playSession(session);

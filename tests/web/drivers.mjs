@@ -12,17 +12,21 @@ import { shows } from './shown_text.mjs';
 
 const SESSION_TIMEOUT_MS = 120_000;
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 // Types each step's keys once the output since the step before shows its
-// `after`. program: {type(keys), output() → Buffer of all so far, ended}.
+// `after`, then pauses if the step says so.
+// program: {type(keys), output() → Buffer of all so far, hasEnded()}.
 async function play(program, steps) {
   let since = 0;
-  for (const { after, keys } of steps) {
+  for (const { after, keys, pause = 0 } of steps) {
     while (!shows(program.output().subarray(since), after)) {
       if (program.hasEnded()) throw new Error(`ended before showing "${after}"`);
-      await new Promise((resolve) => setTimeout(resolve, 2));
+      await sleep(2);
     }
     since = program.output().length;
     program.type(keys);
+    await sleep(pause);
   }
 }
 

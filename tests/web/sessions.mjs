@@ -4,8 +4,10 @@
 //
 // A session: the program, its steps, and what the screen and the page show
 // at the end. Each step types keys once the program has shown the text
-// `after` since the keys before (see shown_text.mjs); '\r' is Enter, '\x03'
-// the break key (Ctrl-C).
+// `after` since the keys before (see shown_text.mjs), then leaves `pause`
+// milliseconds before the next keys, if given (an Esc is Esc alone only
+// when nothing follows it at once); '\r' is Enter, '\x03' the break key
+// (Ctrl-C).
 //   screen  the terminal's first rows at the end (trailing blanks cut); the
 //           rest are blank
 //   end     how the page puts the end in words
@@ -118,5 +120,14 @@ export const EDITING_SESSION = {
   screen: ['...baza: 2', '...eksponent: 15', '-32768'], end: 'ended normally',
 };
 
+// Esc alone removes the line typed so far.
+const ESC_PAUSE_MS = 300;
+export const ESC_SESSION = {
+  name: 'Esc alone', program: 'count_up',
+  steps: [{ after: '...do kojeg broja: ', keys: '12' }, { after: '12', keys: '\x1b', pause: ESC_PAUSE_MS },
+    { after: '', keys: '5\r' }, { after: '12345', keys: '\r' }],
+  screen: ['...do kojeg broja: 5', '1 2 3 4 5'], end: 'ended normally',
+};
+
 export const ALL_SESSIONS = [...SAMPLE_SESSIONS, ...ERROR_SESSIONS, ...BREAK_SESSIONS,
-  PASTE_SESSION, ...LATIN2_SESSIONS, EDITING_SESSION];
+  PASTE_SESSION, ...LATIN2_SESSIONS, EDITING_SESSION, ESC_SESSION];
