@@ -83,17 +83,18 @@ export const BREAK_SESSIONS = [
 ];
 
 // Far more keys than the page's key ring holds, pasted at once: every line
-// but the last has no vowel, so vowel_strip asks again after each.
+// but the last has no vowel, so vowel_strip asks again after each; the last
+// has Latin-2 letters.
 const PASTED_LINES = 3000;
 const pastedLine = (i) => `n${String(i).padStart(4, '0')}`;
 const pasted = Array.from({ length: PASTED_LINES }, (_, i) => `${pastedLine(i)}\r`).join('');
 
 export const PASTE_SESSION = {
   name: 'a long paste', program: 'vowel_strip',
-  steps: [{ after: '...poruka: ', keys: `${pasted}paste ended\r`, paste: true },
-    { after: 'pst ndd', keys: '\r' }],
+  steps: [{ after: '...poruka: ', keys: `${pasted}pašteđ ended\r`, paste: true },
+    { after: 'pštđ ndd', keys: '\r' }],
   lastRows: [`...ponovo ...poruka: ${pastedLine(PASTED_LINES - 1)}`,
-    '...ponovo ...poruka: paste ended', 'pst ndd'],
+    '...ponovo ...poruka: pašteđ ended', 'pštđ ndd'],
   end: 'ended normally',
 };
 
