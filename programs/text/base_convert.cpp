@@ -1,6 +1,7 @@
 // Reads a digit text and its base, asking again until the digits fit the base,
 // then writes the number in a second base, each digit as a decimal number.
 #include "console/number_syntax.h"
+#include "console/stack_proof.h"
 #include "exercise.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 // of the text, the work text of char_to_text, and their counters and numbers.
 constexpr std::uint16_t kDigitCounters = 10;
 constexpr std::uint16_t kDigitLocals = kTextLocal + kTextLocal + kDigitCounters;
+constexpr std::uint16_t kDigitsValueCall = 2 * kInt16Arg + 2 * kRefArg + kNearCall;
 
 ShortText digits;
 Int16 from_base;
@@ -39,12 +41,16 @@ bool digits_valid(ShortText text, Int16 base) {
 }
 
 // Adds to total the value of the digits at positions 1 to k, the first the most significant.
+template <Budget kBudget = Budget::checked>
 void digits_value(Int16 base, Int16 k, ShortText text, Int16& total) {
-  const StackFrame frame(2 * kInt16Arg + 2 * kRefArg + kNearCall, kDigitLocals, {0x0000, 0x00A0});
+  if (runs_proven<kBudget>(chain_down_to_zero(k, kDigitsValueCall + kDigitLocals))) {
+    return enter_proven<digits_value<Budget::proven>>(base, k, text, total);
+  }
+  const LevelFrame<kBudget> frame(kDigitsValueCall, kDigitLocals, {0x0000, 0x00A0});
   Int16 term = 0;
   Int16 power = 1;
   if (k > 0) {
-    digits_value(base, wrap16(k - 1), text, total);
+    digits_value<kBudget>(base, wrap16(k - 1), text, total);
     const int e = text.length - k;
     for (int j = 0; j < e; ++j) power = wrap16(power * base);
     term = wrap16(digit_value(text.at(k), base) * power);
