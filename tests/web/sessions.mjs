@@ -75,11 +75,11 @@ export const BREAK_SESSIONS = [
     steps: [{ after: '...do: ', keys: '5\r' }, { after: '54321', keys: 'ab' },
       { after: 'ab', keys: '\x03' }],
     screen: ['...do: 5', '54321ab^C'], end: BREAK_WORDS },
-  // fib_term 40 computes for a while without writing: the break is noticed
-  // at the result, which is written first.
+  // fib_term 42 computes for a while without writing (a second or two in
+  // the page): the break is noticed at the result, which is written first.
   { name: 'break during a long computation', program: 'fib_term',
-    steps: [{ after: '...koji clan: ', keys: '40\r' }, { after: '40', keys: '\x03' }],
-    screen: ['...koji clan: 40', '32459^C'], end: BREAK_WORDS },
+    steps: [{ after: '...koji clan: ', keys: '42\r' }, { after: '42', keys: '\x03' }],
+    screen: ['...koji clan: 42', '3128^C'], end: BREAK_WORDS },
 ];
 
 // Far more keys than the page's key ring holds, pasted at once: every line
