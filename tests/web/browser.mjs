@@ -5,8 +5,8 @@
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
-const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
+const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

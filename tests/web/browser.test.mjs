@@ -82,7 +82,9 @@ function paste(page, text) {
     const data = new DataTransfer();
     data.setData('text/plain', pasted);
     document.querySelector('#terminal textarea')
-      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      .dispatchEvent(new ClipboardEvent('paste', {
+        clipboardData: data, bubbles: true, cancelable: true,
+      }));
   }, text.replace(/\r/g, '\n'));
 }
 
@@ -164,7 +166,7 @@ test('vowel_paint writes its vowels in red and the rest in the default colour', 
   await page.close();
 });
 
-test('a long computation leaves the page free, and the break key is noticed at its result', async () => {
+test('a long computation leaves the page free, and the break waits for its result', async () => {
   const session = LONG_COMPUTATION_BREAK;
   const page = await openPage('#fib_term');
   await play(page, session.steps.slice(0, -1));

@@ -73,7 +73,8 @@ export async function runNative(relay, program, steps) {
 
 export async function runWasm(site, program, steps) {
   const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
-  const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
+  const file = path.join(site, 'programs', `${program}.wasm`);
+  const module = new WebAssembly.Module(await readFile(file));
   const output = new Output();
   let end = null;
   let finished;
@@ -81,15 +82,23 @@ export async function runWasm(site, program, steps) {
   const run = new ProgramRun({
     module,
     startWorker: (onMessage) => {
-      const worker = new Worker(new URL('./node_worker.mjs', import.meta.url), { workerData: { site } });
+      const script = new URL('./node_worker.mjs', import.meta.url);
+      const worker = new Worker(script, { workerData: { site } });
       worker.on('message', onMessage);
       worker.on('error', (error) => onMessage({ kind: 'fault', message: String(error) }));
-      return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
+      return {
+        post: (message) => worker.postMessage(message),
+        terminate: () => worker.terminate(),
+      };
     },
     onOutput: (bytes) => output.add(bytes),
     onEnd: (result) => { end = result; finished(); },
   });
-  const session = { type: (keys) => run.type(keys), output: () => output.all(), hasEnded: () => end !== null };
+  const session = {
+    type: (keys) => run.type(keys),
+    output: () => output.all(),
+    hasEnded: () => end !== null,
+  };
   try {
     await withTimeout(play(session, steps).then(() => done), `wasm ${program}`);
   } finally {

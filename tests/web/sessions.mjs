@@ -49,7 +49,8 @@ export const SAMPLE_SESSIONS = [
 export const ERROR_SESSIONS = [
   { name: 'count_up runs out of stack after 2644', program: 'count_up',
     steps: [{ after: '...do kojeg broja: ', keys: '3000\r' }],
-    lastRows: ['38 2639 2640 2641 2642 2643 2644 Runtime error 202 at 0000:0040.'], end: errorWords(202, '0000:0040') },
+    lastRows: ['38 2639 2640 2641 2642 2643 2644 Runtime error 202 at 0000:0040.'],
+    end: errorWords(202, '0000:0040') },
   { name: 'count_up reads a number that is not valid', program: 'count_up',
     steps: [{ after: '...do kojeg broja: ', keys: 'abc\r' }],
     screen: ['...do kojeg broja: abc', 'Runtime error 106 at 0000:00C4.'],
@@ -125,7 +126,8 @@ export const EDITING_SESSION = {
 const ESC_PAUSE_MS = 300;
 export const ESC_SESSION = {
   name: 'Esc alone', program: 'count_up',
-  steps: [{ after: '...do kojeg broja: ', keys: '12' }, { after: '12', keys: '\x1b', pause: ESC_PAUSE_MS },
+  steps: [{ after: '...do kojeg broja: ', keys: '12' },
+    { after: '12', keys: '\x1b', pause: ESC_PAUSE_MS },
     { after: '', keys: '5\r' }, { after: '12345', keys: '\r' }],
   screen: ['...do kojeg broja: 5', '1 2 3 4 5'], end: 'ended normally',
 };
