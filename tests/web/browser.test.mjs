@@ -32,11 +32,18 @@ after(async () => {
   server?.close();
 });
 
+// A fresh page; page.errors collects its script errors, and page.elsewhere
+// every request for something not in the site's folder.
 async function openPage(hash = '') {
   const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.errors = errors;
+  page.errors = [];
+  page.elsewhere = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.context().on('request', (request) => {
+    if (!request.url().startsWith(url) && !request.url().startsWith('data:')) {
+      page.elsewhere.push(request.url());
+    }
+  });
   await page.goto(`${url}${hash}`);
   return page;
 }
@@ -121,6 +128,7 @@ async function playSession(session) {
   assert.equal(await waitForEnd(page), session.end);
   checkScreen(await terminalRows(page), session);
   assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.elsewhere, []);
   return page;
 }
 
