@@ -106,6 +106,19 @@ async function play(page, steps) {
   }
 }
 
+// Waits until the terminal shows exactly these rows, and nothing below them.
+async function waitForScreen(page, rows) {
+  try {
+    await page.waitForFunction(([selector, wanted]) => {
+      const shown = [...document.querySelectorAll(selector)]
+        .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd());
+      return shown.every((row, y) => row === (wanted[y] ?? ''));
+    }, ['#terminal .xterm-rows > div', rows], { timeout: TIMEOUT_MS });
+  } catch {
+    throw new Error(`the terminal shows:\n${(await terminalRows(page)).join('\n').trimEnd()}`);
+  }
+}
+
 async function waitForEnd(page) {
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
   return page.textContent('#run-state');
@@ -207,12 +220,10 @@ test('Run again starts the program afresh, and choosing another replaces it', as
   await play(page, SAMPLE_SESSIONS.find((s) => s.program === 'count_up').steps);
   assert.equal(await waitForEnd(page), 'ended normally');
   await page.click('#run-again');
-  await waitShown(page, '...do kojeg broja: ', 1);
   assert.equal(await page.textContent('#run-state'), 'running');
-  assert.deepEqual((await terminalRows(page)).slice(0, 2), ['...do kojeg broja:', '']);
+  await waitForScreen(page, ['...do kojeg broja:']);
   await choose(page, 'gcd');
-  await waitShown(page, 'x: ', 1);
-  assert.deepEqual((await terminalRows(page)).slice(0, 2), ['x:', '']);
+  await waitForScreen(page, ['x:']);
   await play(page, ERROR_SESSIONS.find((s) => s.program === 'gcd').steps);
   assert.equal(await waitForEnd(page), 'ended with run-time error 200 at 0000:0024');
   await page.close();
