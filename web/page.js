@@ -60,11 +60,12 @@ function start(name) {
     module: loadModule(name),
     startWorker,
     onOutput: (bytes) => terminal.write(bytes),
-    onEnd: (end) => {
+    // The end is told once the terminal has taken everything written before it.
+    onEnd: (end) => terminal.write('', () => {
       if (run !== thisRun) return;
       showState(end.words, false);
       element('run-state').dataset.exitCode = String(end.code);
-    },
+    }),
   });
   run = thisRun;
   delete element('run-state').dataset.exitCode;

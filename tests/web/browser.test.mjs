@@ -134,12 +134,27 @@ function checkScreen(rows, session) {
   }
 }
 
+// The terminal draws what it was given at its next frame, which may come
+// after the end is shown: the screen is checked until it holds or time is up.
+async function checkScreenSoon(page, session) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  for (;;) {
+    try {
+      checkScreen(await terminalRows(page), session);
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+    await page.waitForTimeout(20);
+  }
+}
+
 async function playSession(session) {
   const page = await openPage();
   await choose(page, session.program);
   await play(page, session.steps);
   assert.equal(await waitForEnd(page), session.end);
-  checkScreen(await terminalRows(page), session);
+  await checkScreenSoon(page, session);
   assert.deepEqual(page.errors, []);
   assert.deepEqual(page.elsewhere, []);
   return page;
@@ -199,7 +214,7 @@ test('a long computation leaves the page free, and the break waits for its resul
   assert.ok(Date.now() - started < 1000);
   await typeKeys(page, '\x03');
   assert.equal(await waitForEnd(page), session.end);
-  checkScreen(await terminalRows(page), session);
+  await checkScreenSoon(page, session);
   await page.close();
 });
 
