@@ -11,7 +11,7 @@ import { spawn } from 'node:child_process';
 import { serveFolder } from '../web/serve.mjs';
 import { launchBrowser } from '../tests/web/browser.mjs';
 
-const RUNS = 5;
+const RUNS = 7;
 const FIB_N = 35;
 const PROMPT = '...koji clan:';
 const ROWS = '#terminal .xterm-rows > div';
@@ -92,7 +92,8 @@ try {
   const pageFib = median(pages.map((run) => run.fib));
   const nativeFib = median(natives);
   console.log(`bytes until the first prompt   ${median(pages.map((run) => run.bytes))}`);
-  console.log(`time to the first prompt       ${median(pages.map((run) => run.prompt)).toFixed(0)} ms`);
+  const prompt = median(pages.map((run) => run.prompt));
+  console.log(`time to the first prompt       ${prompt.toFixed(0)} ms`);
   console.log(`fib_term ${FIB_N}, page              ${pageFib.toFixed(1)} ms`);
   console.log(`fib_term ${FIB_N}, native            ${nativeFib.toFixed(1)} ms`);
   console.log(`page / native                  ${(pageFib / nativeFib).toFixed(2)}`);

@@ -71,10 +71,6 @@ export class KeyWriter {
     this.fill();
   }
 
-  get pendingBytes() {
-    return this.waiting.reduce((sum, bytes) => sum + bytes.length, 0) - this.offset;
-  }
-
   fill() {
     const size = this.ring.length;
     let tail = Atomics.load(this.words, TAIL) >>> 0;

@@ -21,9 +21,12 @@ const modules = new Map();  // name: the promise of its compiled module
 let run = null;
 let runName = null;
 
+// Each module is fetched and compiled once; a failed load is tried again next time.
 function loadModule(name) {
   if (!modules.has(name)) {
-    modules.set(name, WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)));
+    const module = WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`));
+    module.catch(() => modules.delete(name));
+    modules.set(name, module);
   }
   return modules.get(name);
 }
@@ -61,12 +64,13 @@ function start(name) {
     module: loadModule(name),
     startWorker,
     onOutput: (bytes) => terminal.write(bytes),
-    onEnd: (end) => {
+    // The end is told once the terminal has taken everything written before it.
+    onEnd: (end) => terminal.write('', () => {
       if (run !== thisRun) return;
       stackView.end(trace);
       showState(end.words, false);
       element('run-state').dataset.exitCode = String(end.code);
-    },
+    }),
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));

@@ -89,12 +89,13 @@ export class ProgramRun {
   // stays, the terminal gets the farewell, exit code 255.
   stop() {
     if (this.ended) return;
-    this.worker.terminate();
+    this.worker.terminate();  // first: nothing more comes from it
     this.onOutput(this.farewell);
     this.finish({ code: SYSTEM_BREAK_CODE, stopped: true });
   }
 
   finish(end) {
+    if (this.ended) return;
     this.ended = true;
     this.worker.terminate();
     const result = { message: '', ...end, breakPressed: this.breakPressed };

@@ -71,7 +71,8 @@ async function answer(root, request, response) {
   }
   let body = await readFile(file);
   const extension = path.extname(file);
-  const gzip = COMPRESSED.has(extension) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+  const accepted = request.headers['accept-encoding'] ?? '';
+  const gzip = COMPRESSED.has(extension) && /\bgzip\b/.test(accepted);
   if (gzip) body = gzipSync(body);
   response.writeHead(200, {
     'Content-Type': CONTENT_TYPES[extension] ?? 'application/octet-stream',

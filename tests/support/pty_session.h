@@ -24,10 +24,10 @@ struct PtyOptions {
   bool size_unreadable = false;  // the terminal reports no size (0 by 0)
   unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
   bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
+  bool error_blocked = false;  // standard error a pipe that is full and never read
   // The terminal's output processing (OPOST, with its CR before every LF);
   // off, the bytes read are exactly those the program wrote.
   bool process_output = true;
-  bool error_blocked = false;  // standard error a pipe that is full and never read
 };
 
 struct ExitStatus {

@@ -8,8 +8,8 @@ import { chromium } from 'playwright-core';
 
 import { serveFolder } from '../../web/serve.mjs';
 
-const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
+const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

@@ -8,22 +8,29 @@ import { test } from 'node:test';
 
 import { siteInBrowser, terminalRows } from './browser.mjs';
 import { shownText } from './shown_text.mjs';
-import { BREAK_SESSIONS, EDITING_SESSION, ERROR_SESSIONS, LATIN2_SESSIONS, PASTE_SESSION,
-  SAMPLE_SESSIONS } from './sessions.mjs';
+import { BREAK_SESSIONS, EDITING_SESSION, ERROR_SESSIONS, ESC_SESSION, LATIN2_SESSIONS,
+  PASTE_SESSION, SAMPLE_SESSIONS } from './sessions.mjs';
 
 const TIMEOUT_MS = 10_000;
 // Keys that the keyboard gives as a key press, not as text.
 const KEY_PRESSES = new Map([['\r', 'Enter'], ['\x03', 'Control+C'], ['\x7f', 'Backspace'],
-  ['\x06', 'Control+F'], ['\x1b[A', 'ArrowUp']]);
-const KEY_PATTERN = /(\r|\x03|\x7f|\x06|\x1b\[A)/;
+  ['\x06', 'Control+F'], ['\x1b[A', 'ArrowUp'], ['\x1b', 'Escape']]);
+const KEY_PATTERN = /(\r|\x03|\x7f|\x06|\x1b\[A|\x1b)/;
 
 const site = siteInBrowser();
 
+// A fresh page; page.errors collects its script errors, and page.elsewhere
+// every request for something not in the site's folder.
 async function openPage(hash = '') {
   const page = await site.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.errors = errors;
+  page.errors = [];
+  page.elsewhere = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.context().on('request', (request) => {
+    if (!request.url().startsWith(site.url) && !request.url().startsWith('data:')) {
+      page.elsewhere.push(request.url());
+    }
+  });
   await page.goto(`${site.url}${hash}`);
   return page;
 }
@@ -69,7 +76,9 @@ function paste(page, text) {
     const data = new DataTransfer();
     data.setData('text/plain', pasted);
     document.querySelector('#terminal textarea')
-      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      .dispatchEvent(new ClipboardEvent('paste', {
+        clipboardData: data, bubbles: true, cancelable: true,
+      }));
   }, text.replace(/\r/g, '\n'));
 }
 
@@ -80,6 +89,20 @@ async function play(page, steps) {
     if (wanted !== '') await waitShown(page, step.after, occurrences(seenBefore, wanted) + 1);
     seenBefore = (await screenText(page)).replace(/\s/g, '');
     await (step.paste ? paste(page, step.keys) : typeKeys(page, step.keys));
+    if (step.pause) await page.waitForTimeout(step.pause);
+  }
+}
+
+// Waits until the terminal shows exactly these rows, and nothing below them.
+async function waitForScreen(page, rows) {
+  try {
+    await page.waitForFunction(([selector, wanted]) => {
+      const shown = [...document.querySelectorAll(selector)]
+        .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd());
+      return shown.every((row, y) => row === (wanted[y] ?? ''));
+    }, ['#terminal .xterm-rows > div', rows], { timeout: TIMEOUT_MS });
+  } catch {
+    throw new Error(`the terminal shows:\n${(await terminalRows(page)).join('\n').trimEnd()}`);
   }
 }
 
@@ -98,13 +121,29 @@ function checkScreen(rows, session) {
   }
 }
 
+// The terminal draws what it was given at its next frame, which may come
+// after the end is shown: the screen is checked until it holds or time is up.
+async function checkScreenSoon(page, session) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  for (;;) {
+    try {
+      checkScreen(await terminalRows(page), session);
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+    await page.waitForTimeout(20);
+  }
+}
+
 async function playSession(session) {
   const page = await openPage();
   await choose(page, session.program);
   await play(page, session.steps);
   assert.equal(await waitForEnd(page), session.end);
-  checkScreen(await terminalRows(page), session);
+  await checkScreenSoon(page, session);
   assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.elsewhere, []);
   return page;
 }
 
@@ -112,7 +151,7 @@ async function playSession(session) {
 const LONG_COMPUTATION_BREAK = BREAK_SESSIONS.find((s) => s.program === 'fib_term');
 
 for (const session of [...SAMPLE_SESSIONS, ...ERROR_SESSIONS, ...BREAK_SESSIONS,
-  ...LATIN2_SESSIONS, EDITING_SESSION, PASTE_SESSION]) {
+  ...LATIN2_SESSIONS, EDITING_SESSION, ESC_SESSION, PASTE_SESSION]) {
   if (session === LONG_COMPUTATION_BREAK) continue;
   test(`session: ${session.name}`, async () => {
     const page = await playSession(session);
@@ -150,7 +189,7 @@ test('vowel_paint writes its vowels in red and the rest in the default colour', 
   await page.close();
 });
 
-test('a long computation leaves the page free, and the break key is noticed at its result', async () => {
+test('a long computation leaves the page free, and the break waits for its result', async () => {
   const session = LONG_COMPUTATION_BREAK;
   const page = await openPage('#fib_term');
   await play(page, session.steps.slice(0, -1));
@@ -162,7 +201,7 @@ test('a long computation leaves the page free, and the break key is noticed at i
   assert.ok(Date.now() - started < 1000);
   await typeKeys(page, '\x03');
   assert.equal(await waitForEnd(page), session.end);
-  checkScreen(await terminalRows(page), session);
+  await checkScreenSoon(page, session);
   await page.close();
 });
 
@@ -183,12 +222,10 @@ test('Run again starts the program afresh, and choosing another replaces it', as
   await play(page, SAMPLE_SESSIONS.find((s) => s.program === 'count_up').steps);
   assert.equal(await waitForEnd(page), 'ended normally');
   await page.click('#run-again');
-  await waitShown(page, '...do kojeg broja: ', 1);
   assert.equal(await page.textContent('#run-state'), 'running');
-  assert.deepEqual((await terminalRows(page)).slice(0, 2), ['...do kojeg broja:', '']);
+  await waitForScreen(page, ['...do kojeg broja:']);
   await choose(page, 'gcd');
-  await waitShown(page, 'x: ', 1);
-  assert.deepEqual((await terminalRows(page)).slice(0, 2), ['x:', '']);
+  await waitForScreen(page, ['x:']);
   await play(page, ERROR_SESSIONS.find((s) => s.program === 'gcd').steps);
   assert.equal(await waitForEnd(page), 'ended with run-time error 200 at 0000:0024');
   await page.close();

@@ -12,17 +12,21 @@ import { shows } from './shown_text.mjs';
 
 const SESSION_TIMEOUT_MS = 120_000;
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 // Types each step's keys once the output since the step before shows its
-// `after`. program: {type(keys), output() → Buffer of all so far, ended}.
+// `after`, then pauses if the step says so.
+// program: {type(keys), output() → Buffer of all so far, hasEnded()}.
 async function play(program, steps) {
   let since = 0;
-  for (const { after, keys } of steps) {
+  for (const { after, keys, pause = 0 } of steps) {
     while (!shows(program.output().subarray(since), after)) {
       if (program.hasEnded()) throw new Error(`ended before showing "${after}"`);
-      await new Promise((resolve) => setTimeout(resolve, 2));
+      await sleep(2);
     }
     since = program.output().length;
     program.type(keys);
+    await sleep(pause);
   }
 }
 
@@ -69,7 +73,8 @@ export async function runNative(relay, program, steps) {
 
 export async function runWasm(site, program, steps) {
   const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
-  const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
+  const file = path.join(site, 'programs', `${program}.wasm`);
+  const module = new WebAssembly.Module(await readFile(file));
   const output = new Output();
   let end = null;
   let finished;
@@ -77,15 +82,23 @@ export async function runWasm(site, program, steps) {
   const run = new ProgramRun({
     module,
     startWorker: (onMessage) => {
-      const worker = new Worker(new URL('./node_worker.mjs', import.meta.url), { workerData: { site } });
+      const script = new URL('./node_worker.mjs', import.meta.url);
+      const worker = new Worker(script, { workerData: { site } });
       worker.on('message', onMessage);
       worker.on('error', (error) => onMessage({ kind: 'fault', message: String(error) }));
-      return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
+      return {
+        post: (message) => worker.postMessage(message),
+        terminate: () => worker.terminate(),
+      };
     },
     onOutput: (bytes) => output.add(bytes),
     onEnd: (result) => { end = result; finished(); },
   });
-  const session = { type: (keys) => run.type(keys), output: () => output.all(), hasEnded: () => end !== null };
+  const session = {
+    type: (keys) => run.type(keys),
+    output: () => output.all(),
+    hasEnded: () => end !== null,
+  };
   try {
     await withTimeout(play(session, steps).then(() => done), `wasm ${program}`);
   } finally {

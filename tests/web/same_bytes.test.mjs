@@ -1,7 +1,8 @@
 // The same keys give the same bytes: for every session, what the WebAssembly
 // build writes to the page's terminal is exactly what the native program
 // writes to a terminal of the same size, and both end with the same code.
-//   WEB_SITE=build-web/site PTY_RELAY=build/tests/pty_relay node --test tests/web/same_bytes.test.mjs
+//   WEB_SITE=build-web/site PTY_RELAY=build/tests/pty_relay \
+//     node --test tests/web/same_bytes.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -15,7 +16,8 @@ const relay = process.env.PTY_RELAY;
 function firstDifference(a, b) {
   let i = 0;
   while (i < a.length && i < b.length && a[i] === b[i]) ++i;
-  const around = (bytes) => JSON.stringify(bytes.subarray(Math.max(0, i - 40), i + 40).toString('latin1'));
+  const around = (bytes) =>
+    JSON.stringify(bytes.subarray(Math.max(0, i - 40), i + 40).toString('latin1'));
   return `byte ${i} of ${a.length} and ${b.length}: native ${around(a)}, wasm ${around(b)}`;
 }
 

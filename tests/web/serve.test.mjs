@@ -42,7 +42,9 @@ function request(line, headers = '') {
     socket.on('data', (bytes) => { text += bytes.toString('latin1'); });
     socket.on('end', () => {
       const [head, ...body] = text.split('\r\n\r\n');
-      resolve({ status: Number(head.split(' ')[1]), head: head.toLowerCase(), body: body.join('\r\n\r\n') });
+      resolve({
+        status: Number(head.split(' ')[1]), head: head.toLowerCase(), body: body.join('\r\n\r\n'),
+      });
     });
     socket.on('error', reject);
   });

@@ -4,8 +4,10 @@
 //
 // A session: the program, its steps, and what the screen and the page show
 // at the end. Each step types keys once the program has shown the text
-// `after` since the keys before (see shown_text.mjs); '\r' is Enter, '\x03'
-// the break key (Ctrl-C).
+// `after` since the keys before (see shown_text.mjs), then leaves `pause`
+// milliseconds before the next keys, if given (an Esc is Esc alone only
+// when nothing follows it at once); '\r' is Enter, '\x03' the break key
+// (Ctrl-C).
 //   screen  the terminal's first rows at the end (trailing blanks cut); the
 //           rest are blank
 //   end     how the page puts the end in words
@@ -47,7 +49,8 @@ export const SAMPLE_SESSIONS = [
 export const ERROR_SESSIONS = [
   { name: 'count_up runs out of stack after 2644', program: 'count_up',
     steps: [{ after: '...do kojeg broja: ', keys: '3000\r' }],
-    lastRows: ['38 2639 2640 2641 2642 2643 2644 Runtime error 202 at 0000:0040.'], end: errorWords(202, '0000:0040') },
+    lastRows: ['38 2639 2640 2641 2642 2643 2644 Runtime error 202 at 0000:0040.'],
+    end: errorWords(202, '0000:0040') },
   { name: 'count_up reads a number that is not valid', program: 'count_up',
     steps: [{ after: '...do kojeg broja: ', keys: 'abc\r' }],
     screen: ['...do kojeg broja: abc', 'Runtime error 106 at 0000:00C4.'],
@@ -73,25 +76,26 @@ export const BREAK_SESSIONS = [
     steps: [{ after: '...do: ', keys: '5\r' }, { after: '54321', keys: 'ab' },
       { after: 'ab', keys: '\x03' }],
     screen: ['...do: 5', '54321ab^C'], end: BREAK_WORDS },
-  // fib_term 40 computes for a while without writing: the break is noticed
-  // at the result, which is written first.
+  // fib_term 42 computes for a while without writing (a second or two in
+  // the page): the break is noticed at the result, which is written first.
   { name: 'break during a long computation', program: 'fib_term',
-    steps: [{ after: '...koji clan: ', keys: '40\r' }, { after: '40', keys: '\x03' }],
-    screen: ['...koji clan: 40', '32459^C'], end: BREAK_WORDS },
+    steps: [{ after: '...koji clan: ', keys: '42\r' }, { after: '42', keys: '\x03' }],
+    screen: ['...koji clan: 42', '3128^C'], end: BREAK_WORDS },
 ];
 
 // Far more keys than the page's key ring holds, pasted at once: every line
-// but the last has no vowel, so vowel_strip asks again after each.
+// but the last has no vowel, so vowel_strip asks again after each; the last
+// has Latin-2 letters.
 const PASTED_LINES = 3000;
 const pastedLine = (i) => `n${String(i).padStart(4, '0')}`;
 const pasted = Array.from({ length: PASTED_LINES }, (_, i) => `${pastedLine(i)}\r`).join('');
 
 export const PASTE_SESSION = {
   name: 'a long paste', program: 'vowel_strip',
-  steps: [{ after: '...poruka: ', keys: `${pasted}paste ended\r`, paste: true },
-    { after: 'pst ndd', keys: '\r' }],
+  steps: [{ after: '...poruka: ', keys: `${pasted}pašteđ ended\r`, paste: true },
+    { after: 'pštđ ndd', keys: '\r' }],
   lastRows: [`...ponovo ...poruka: ${pastedLine(PASTED_LINES - 1)}`,
-    '...ponovo ...poruka: paste ended', 'pst ndd'],
+    '...ponovo ...poruka: pašteđ ended', 'pštđ ndd'],
   end: 'ended normally',
 };
 
@@ -118,5 +122,15 @@ export const EDITING_SESSION = {
   screen: ['...baza: 2', '...eksponent: 15', '-32768'], end: 'ended normally',
 };
 
+// Esc alone removes the line typed so far.
+const ESC_PAUSE_MS = 300;
+export const ESC_SESSION = {
+  name: 'Esc alone', program: 'count_up',
+  steps: [{ after: '...do kojeg broja: ', keys: '12' },
+    { after: '12', keys: '\x1b', pause: ESC_PAUSE_MS },
+    { after: '', keys: '5\r' }, { after: '12345', keys: '\r' }],
+  screen: ['...do kojeg broja: 5', '1 2 3 4 5'], end: 'ended normally',
+};
+
 export const ALL_SESSIONS = [...SAMPLE_SESSIONS, ...ERROR_SESSIONS, ...BREAK_SESSIONS,
-  PASTE_SESSION, ...LATIN2_SESSIONS, EDITING_SESSION];
+  PASTE_SESSION, ...LATIN2_SESSIONS, EDITING_SESSION, ESC_SESSION];
