@@ -100,7 +100,7 @@ class StackFrame {
   // The routine returns value: see TRACE_RESULT.
   template <typename Result>
   Result result(Result value) const {
-    if (trace_state.writing) [[unlikely]] result_ = TraceValue(value);  // only shown then
+    if (trace_state.writing) [[unlikely]] result_ = trace_value(value);  // only shown then
     return value;
   }
 #endif

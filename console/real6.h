@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "console/stack_trace.h"
 #include "console/types.h"
 
 // Bytes in memory order: 0 the exponent byte (bias 129, 0 = zero), 1-4 and
@@ -95,6 +96,12 @@ constexpr Real6 real_negate(Real6 x) {
 constexpr Real6 real_magnitude(Real6 x) {
   return real_from_bits(real_bits(x) & ~(std::uint64_t{1} << kRealSignShift));
 }
+
+#ifdef STACK_TRACE
+// A real in a traced build's frame line: its 48 bits, which the trace turns
+// into text with the formatter it starts with (programs/exercise.h).
+constexpr TraceValue trace_value(const Real6& x) { return TraceValue::real(real_bits(x)); }
+#endif
 
 // --- Operations ---
 

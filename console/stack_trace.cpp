@@ -2,18 +2,16 @@
 
 #include <charconv>
 
-#include "console/real6_text.h"
-
 TraceState trace_state;
 
 namespace {
 
-constexpr std::int16_t kRealDecimals = 6;  // a Real6 result in the fixed form
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 // The longest line: four escaped 255-character texts with their quotes and
 // separators, and the numbers around them.
 constexpr std::size_t kLineBytes = 4 * (4 * ShortText::capacity + 4) + 256;
 
+TraceSources sources;
 std::size_t lines_written;
 bool cut_made;
 
@@ -109,6 +107,10 @@ void next_stretch() {
   state.countdown = state.stretch;
 }
 
+TraceCounts counts_now() {
+  return {trace_calls(), trace_state.level, trace_state.deepest, *sources.free_stack};
+}
+
 }  // namespace
 
 void TraceValue::append_to(char*& out) const {
@@ -122,7 +124,7 @@ void TraceValue::append_to(char*& out) const {
       put(out, integer_ != 0 ? "true" : "false");
       break;
     case Kind::real:
-      put_escaped(out, real_to_text(real_, kRealDecimals).view());
+      put_escaped(out, sources.real_text(real_bits_).view());
       break;
     case Kind::text:
       *out++ = '\'';
@@ -132,22 +134,20 @@ void TraceValue::append_to(char*& out) const {
   }
 }
 
-void start_trace(TraceSink* sink) {
+void start_trace(TraceSink* sink, const TraceSources& given) {
   trace_state = {};
   trace_state.sink = sink;
   trace_state.level = -1;
   trace_state.writing = sink != nullptr && sink->limits.lines > 0;
+  sources = given;
   lines_written = 0;
   cut_made = false;
   next_stretch();
+  if (sink != nullptr) sink->count_with(counts_now);
 }
 
 std::uint64_t trace_calls() {
   return trace_state.calls_before + (trace_state.stretch - trace_state.countdown);
-}
-
-void trace_report(bool now) {
-  if (trace_state.sink != nullptr) trace_state.sink->progress(now);
 }
 
 void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,
@@ -163,7 +163,9 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
   if (++state.level > state.deepest) state.deepest = state.level;
   if (state.writing) write_entry_line("call", state.level, routine, args, call_bytes, locals, free);
   if (state.countdown != 0) return;
-  if (state.sink != nullptr && trace_calls() % progress_period() == 0) state.sink->progress(false);
+  if (state.sink != nullptr && trace_calls() % progress_period() == 0) {
+    state.sink->progress(counts_now(), false);
+  }
   next_stretch();
 }
 
@@ -200,6 +202,7 @@ void trace_end(std::uint16_t code) {
   *out++ = '\n';
   sink->write({line, static_cast<std::size_t>(out - line)});
   sink->finish();
+  sink->count_with(nullptr);
   trace_state.sink = nullptr;
   trace_state.writing = false;
 }

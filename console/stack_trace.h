@@ -1,9 +1,11 @@
 // The stack trace of a traced build (the STACK_TRACE build option): every
-// routine's entry, return and refusal and every stack hold, read from the
-// frame's own accounting (StackFrame, StackHold). The counts are kept for
-// every call; the events are written as lines to the host's trace sink up to a
-// limit the host sets. In an untraced build every hook below is empty and
-// nothing of the trace is kept.
+// routine's entry, return and refusal and every stack hold, as the frame's
+// accounting (StackFrame, StackHold) reports them through the hooks below.
+// The counts are kept for every call; the events are written as lines to the
+// host's trace sink (console/host/trace_sink.h) up to a limit the sink sets.
+// What the trace shows of the layers above it, the free budget and the text
+// of a real, it is given as it starts. In an untraced build every hook below
+// is empty and nothing of the trace is kept.
 //
 // One event a line, fields separated by a tab, the level first where it has
 // one (the main part is level 0, a routine it calls level 1, and so on):
@@ -33,7 +35,7 @@
 
 constexpr bool kStackTraced = true;
 
-#include "console/real6.h"
+#include "console/host/trace_sink.h"
 #include "console/types.h"
 
 // One value shown in the trace: a tag and the value, kept small since every
@@ -42,28 +44,42 @@ constexpr bool kStackTraced = true;
 class TraceValue {
  public:
   TraceValue() = default;  // indeterminate: a place not yet filled
-  constexpr TraceValue(std::int32_t value) : kind_(Kind::integer), integer_(value) {}  // NOLINT
-  constexpr TraceValue(bool value) : kind_(Kind::truth), integer_(value) {}     // NOLINT
-  constexpr TraceValue(const Real6& value) : kind_(Kind::real), real_(value) {}  // NOLINT
-  constexpr TraceValue(const ShortText& value) : kind_(Kind::text), text_(&value) {}  // NOLINT
-  static constexpr TraceValue nothing() { return TraceValue(Kind::none); }
+  static constexpr TraceValue nothing() { return TraceValue(Kind::none, 0); }
+  static constexpr TraceValue integer(std::int32_t value) { return {Kind::integer, value}; }
+  static constexpr TraceValue truth(bool value) { return {Kind::truth, value}; }
+  // A real by its 48 bits (real6.h's trace_value), given its text at write time.
+  static constexpr TraceValue real(std::uint64_t bits) {
+    TraceValue made(Kind::real, 0);
+    made.real_bits_ = bits;
+    return made;
+  }
+  static constexpr TraceValue text(const ShortText& value) {
+    TraceValue made(Kind::text, 0);
+    made.text_ = &value;
+    return made;
+  }
 
   // Appends the value's text form to out, escaped for a trace line.
   void append_to(char*& out) const;
 
  private:
   enum class Kind : std::uint8_t { none, integer, truth, real, text };
-  explicit constexpr TraceValue(Kind kind) : kind_(kind), integer_(0) {}
+  constexpr TraceValue(Kind kind, std::int32_t integer) : kind_(kind), integer_(integer) {}
 
   Kind kind_;
   union {
     std::int32_t integer_;
-    Real6 real_;
+    std::uint64_t real_bits_;
     const ShortText* text_;
   };
 };
 
-class TraceSink;
+// The values a frame line shows, each by its trace_value. A type of a layer
+// above the trace declares its own beside the type, where argument-dependent
+// lookup finds it from TraceArgs and StackFrame::result: real6.h for Real6.
+constexpr TraceValue trace_value(std::int32_t value) { return TraceValue::integer(value); }
+constexpr TraceValue trace_value(bool value) { return TraceValue::truth(value); }
+constexpr TraceValue trace_value(const ShortText& value) { return TraceValue::text(value); }
 
 // The counts of the run, always kept in a traced build.
 struct TraceState {
@@ -88,52 +104,23 @@ struct TraceArgs {
       : count(0) {
     static_assert(sizeof...(Values) <= kMax);
     if (!trace_state.writing) [[likely]] return;
-    ((values[count++] = TraceValue(shown)), ...);
+    ((values[count++] = trace_value(shown)), ...);
   }
 
   TraceValue values[kMax];
   int count;
 };
 
-// Where the trace goes; provided by the host library of a traced build.
-class TraceSink {
- public:
-  struct Limits {
-    std::size_t lines;            // event lines to write before the cut
-    std::uint32_t progress_calls;  // calls between two progress reports, a power of 2
-  };
-
-  explicit TraceSink(Limits given) : limits(given) {}
-  virtual ~TraceSink() = default;
-  // One event line, its line feed included, valid during the call only.
-  // false: it was not kept, and no more will be but the last few lines (the
-  // cut, a refusal, the end), which always are.
-  virtual bool write(std::string_view line) = 0;
-  // Every progress_calls calls, and when the host reports: trace_state holds
-  // the counts, run_state the free stack. now: the program waits for a key,
-  // or stops, so this is what there is to see.
-  virtual void progress(bool now) = 0;
-  // A call did not fit, with free bytes left after its call bytes; the end follows.
-  virtual void refused(std::string_view routine, std::int32_t level, int free) = 0;
-  // The program ends: the end line has been written.
-  virtual void finish() = 0;
-
-  const Limits limits;
+// What the trace reads of the layers above it.
+struct TraceSources {
+  const std::uint16_t* free_stack;             // the frame's free budget, read at each report
+  ShortText (*real_text)(std::uint64_t bits);  // the text of the real of these 48 bits
 };
 
-// The trace sink of this process, provided by the host library; nullptr when
-// it traces nothing.
-TraceSink* process_trace_sink();
-
 // Starts the trace on sink, or counts only when it is nullptr.
-void start_trace(TraceSink* sink);
-// Starts the trace on the process's sink: before the host takes any descriptor.
-inline void start_process_trace() { start_trace(process_trace_sink()); }
+void start_trace(TraceSink* sink, const TraceSources& sources);
 // Routine entries so far, refused ones included.
 std::uint64_t trace_calls();
-// The host has shown the window, or (now) is about to wait for a key: the
-// counts go to the sink, for a view that follows them.
-void trace_report(bool now);
 
 // The routine a frame belongs to, named by the compiler where the frame is
 // made: TraceRoutine::current() as a default argument names the function
@@ -201,7 +188,5 @@ inline void trace_return(TraceValue, std::uint16_t) {}
 inline void trace_hold(std::uint16_t, std::uint16_t) {}
 inline void trace_release(std::uint16_t, std::uint16_t) {}
 inline void trace_end(std::uint16_t) {}
-inline void start_process_trace() {}
-inline void trace_report(bool) {}
 
 #endif

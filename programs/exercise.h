@@ -6,12 +6,29 @@
 #include "console/frame.h"
 #include "console/host/host.h"
 #include "console/line_input.h"
+#include "console/real6_text.h"
+#include "console/stack_trace.h"
 #include "console/window.h"
 #include "console/write.h"
 
+#ifdef STACK_TRACE
+// A traced build's trace, on the process's sink, started before the host
+// takes any descriptor. It shows the frame's free budget, and a real in the
+// fixed form with six decimals.
+inline void start_process_trace() {
+  constexpr auto real_text = [](std::uint64_t bits) {
+    constexpr std::int16_t kRealDecimals = 6;
+    return real_to_text(real_from_bits(bits), kRealDecimals);
+  };
+  start_trace(process_trace_sink(), {.free_stack = &run_state.free_stack, .real_text = real_text});
+}
+#else
+inline void start_process_trace() {}
+#endif
+
 // The first statement: the program runs on the host its executable links.
 inline void start_program() {
-  start_process_trace();  // a traced build: before the host takes any descriptor
+  start_process_trace();
   start_program(process_host());
 }
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/stack_trace.h"
+#include "console/host/trace_sink.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class FdTraceSink final : public TraceSink {
     size_ += line.size();
     return true;
   }
-  void progress(bool) override {}
+  void progress(const TraceCounts&, bool) override {}
   void refused(std::string_view, std::int32_t, int) override {}
   void finish() override { flush(); }
 

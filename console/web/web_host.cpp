@@ -8,7 +8,7 @@
 #include "console/host/host.h"
 #include "console/host/key_decoder.h"
 #include "console/host/terminal_screen.h"
-#include "console/stack_trace.h"
+#include "console/host/trace_sink.h"
 #include "console/web/page_imports.h"
 #include "console/window.h"
 

@@ -5,8 +5,7 @@
 // their own that always keeps room for the last few.
 #include <cstring>
 
-#include "console/frame.h"
-#include "console/stack_trace.h"
+#include "console/host/trace_sink.h"
 #include "console/web/page_imports.h"
 
 namespace {
@@ -34,7 +33,10 @@ class WebTraceSink final : public TraceSink {
     return true;
   }
 
-  void progress(bool now) override { report(now); }
+  void progress(const TraceCounts& counts, bool urgent) override {
+    page_trace_progress(counts.level, counts.deepest, static_cast<double>(counts.calls),
+                        counts.free, urgent);
+  }
 
   void refused(std::string_view routine, std::int32_t level, int free) override {
     report(true);
@@ -48,11 +50,6 @@ class WebTraceSink final : public TraceSink {
 
  private:
   static constexpr std::size_t kRoomForLines = kBufferBytes - kLastLinesBytes;
-
-  static void report(bool urgent) {
-    page_trace_progress(trace_state.level, trace_state.deepest,
-                        static_cast<double>(trace_calls()), run_state.free_stack, urgent);
-  }
 
   char lines_[kBufferBytes];
   std::size_t size_ = 0;

@@ -25,14 +25,14 @@ class RecordingSink final : public TraceSink {
     lines.emplace_back(line);
     return true;
   }
-  void progress(bool) override { progress_calls.push_back(trace_calls()); }
+  void progress(const TraceCounts& counts, bool) override { progress_counts.push_back(counts); }
   void refused(std::string_view routine, std::int32_t level, int free) override {
     refusal = std::string(routine) + " " + std::to_string(level) + " " + std::to_string(free);
   }
   void finish() override { finished = true; }
 
   std::vector<std::string> lines;
-  std::vector<std::uint64_t> progress_calls;
+  std::vector<TraceCounts> progress_counts;
   std::string refusal;
   bool finished = false;
 
@@ -43,12 +43,16 @@ class RecordingSink final : public TraceSink {
 
 std::string kind(const std::string& line) { return line.substr(0, line.find('\t')); }
 
+// The frame's budget; fib shows no reals.
+const TraceSources kSources = {.free_stack = &run_state.free_stack,
+                               .real_text = [](std::uint64_t) { return ShortText(); }};
+
 // fib(n) called from a main part of its own, which holds the output channel
 // as fib_term does; the budget left to fib(n) is free_for_fib.
 ProgramEnded traced_fib(RecordingSink& sink, Int16 n, std::uint16_t free_for_fib = 16378) {
   MemoryHost host;
   return run_program(host, [&] {
-    start_trace(&sink);
+    start_trace(&sink, kSources);
     const StackFrame main_frame(kFrameLink, 0, {0x0000, 0x0010});
     const StackHold output_ref(static_cast<std::uint16_t>(run_state.free_stack - free_for_fib));
     fib(n);
@@ -62,9 +66,9 @@ TEST(TraceSink, TheLineLimitCutsTheLinesNotTheCounts) {
   EXPECT_EQ(sink.lines[10].substr(0, 4), "cut\t");
   EXPECT_EQ(sink.lines[11], "end\t0\t110\t9\n");  // fib(10) makes 109 calls, main one
   // A report at every fourth call, also while the lines were written.
-  ASSERT_EQ(sink.progress_calls.size(), 110U / 4);
-  for (std::size_t i = 0; i < sink.progress_calls.size(); ++i) {
-    EXPECT_EQ(sink.progress_calls[i], 4 * (i + 1));
+  ASSERT_EQ(sink.progress_counts.size(), 110U / 4);
+  for (std::size_t i = 0; i < sink.progress_counts.size(); ++i) {
+    EXPECT_EQ(sink.progress_counts[i].calls, 4 * (i + 1));
   }
   EXPECT_TRUE(sink.finished);
 }
@@ -80,6 +84,25 @@ TEST(TraceSink, ASinkWithoutRoomCutsAndStillTakesTheRefusalAndTheEnd) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"call", "hold", "call", "cut", "refuse", "end"}));
   EXPECT_EQ(sink.lines[4], "refuse\t3\tfib\t\t6\t2\t518\n");  // past the cut: no arguments
   EXPECT_EQ(sink.refusal, "fib 3 518");
+}
+
+// The host's report: the counts as they stand, the frame's free budget among
+// them, and nothing once the trace has ended.
+TEST(TraceSink, AReportCarriesTheCountsUntilTheEnd) {
+  RecordingSink sink({.lines = 1000, .progress_calls = 1U << 20}, 1000);
+  MemoryHost host;
+  run_program(host, [&] {
+    start_trace(&sink, kSources);
+    const StackFrame main_frame(kFrameLink, kInt16Local, {0x0000, 0x0010});
+    sink.report(true);
+  });
+  sink.report(true);
+  ASSERT_EQ(sink.progress_counts.size(), 1U);
+  const TraceCounts& counts = sink.progress_counts[0];
+  EXPECT_EQ(counts.calls, 1U);
+  EXPECT_EQ(counts.level, 0);
+  EXPECT_EQ(counts.deepest, 0);
+  EXPECT_EQ(counts.free, kStackBytes - kFrameLink - kInt16Local);
 }
 
 }  // namespace

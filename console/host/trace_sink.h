@@ -1,0 +1,70 @@
+// Where a traced build's stack trace goes (the STACK_TRACE build option): the
+// host's side of the trace that console/stack_trace.h keeps. A sink takes the
+// event lines, the counts as the run goes, a refused call and the end; it
+// knows nothing of the run-time but what it is given here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#ifdef STACK_TRACE
+
+// The counts of the run as they stand.
+struct TraceCounts {
+  std::uint64_t calls;   // routine entries so far, refused ones included
+  std::int32_t level;    // the current routine's; -1 before the main part
+  std::int32_t deepest;  // the deepest level entered
+  std::uint16_t free;    // bytes of the stack budget free
+};
+
+class TraceSink {
+ public:
+  struct Limits {
+    std::size_t lines;             // event lines to write before the cut
+    std::uint32_t progress_calls;  // calls between two progress reports, a power of 2
+  };
+
+  explicit TraceSink(Limits given) : limits(given) {}
+  virtual ~TraceSink() = default;
+  // One event line, its line feed included, valid during the call only.
+  // false: it was not kept, and no more will be but the last few lines (the
+  // cut, a refusal, the end), which always are.
+  virtual bool write(std::string_view line) = 0;
+  // Every progress_calls calls, and at each report. urgent: the program waits
+  // for a key, or stops, so this is what there is to see.
+  virtual void progress(const TraceCounts& counts, bool urgent) = 0;
+  // A call did not fit, with free bytes left after its call bytes; the end follows.
+  virtual void refused(std::string_view routine, std::int32_t level, int free) = 0;
+  // The program ends: the end line has been written.
+  virtual void finish() = 0;
+
+  // The counts now go to progress, while a trace runs on this sink.
+  void report(bool urgent) {
+    if (counts_ != nullptr) progress(counts_(), urgent);
+  }
+  // Set by the trace as it starts on this sink, cleared as it ends: where
+  // report finds the counts.
+  void count_with(TraceCounts (*counts)()) { counts_ = counts; }
+
+  const Limits limits;
+
+ private:
+  TraceCounts (*counts_)() = nullptr;
+};
+
+// The trace sink of this process, provided by the host library; nullptr when
+// it traces nothing.
+TraceSink* process_trace_sink();
+
+// The host has shown the window, or (urgent) is about to wait for a key: the
+// counts go to the process's sink, for a view that follows them.
+inline void trace_report(bool urgent) {
+  if (TraceSink* sink = process_trace_sink()) sink->report(urgent);
+}
+
+#else  // untraced: no sink, nothing reported
+
+inline void trace_report(bool) {}
+
+#endif
