@@ -1,5 +1,7 @@
 #include "console/window.h"
 
+#include <algorithm>
+
 #include "console/frame.h"
 #include "console/host/host.h"
 
@@ -16,13 +18,16 @@ OutputBuffer output;
 
 Host& host() { return *run_state.host; }
 
+// Whole rows at a time: a program that writes many lines scrolls at every one.
 void blank_row(int y) {
-  for (int x = window.left; x <= window.right; ++x) window.cells[y][x] = {' ', window.attr};
+  Cell* const row = window.cells[y];
+  std::fill(row + window.left, row + window.right + 1, Cell{' ', window.attr});
 }
 
 void scroll_up() {
   for (int y = window.top; y < window.bottom; ++y) {
-    for (int x = window.left; x <= window.right; ++x) window.cells[y][x] = window.cells[y + 1][x];
+    const Cell* const below = window.cells[y + 1];
+    std::copy(below + window.left, below + window.right + 1, window.cells[y] + window.left);
   }
   blank_row(window.bottom);
   ++window.scrolls;
