@@ -7,11 +7,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
 std::string program_path(std::string_view name) {
   return std::string(PROGRAMS_DIR) + "/" + std::string(name);
+}
+
+char process_state(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return '?';
+  char line[512] = {};
+  const std::size_t size = std::fread(line, 1, sizeof line - 1, file);
+  std::fclose(file);
+  const char* close_paren = std::strrchr(line, ')');
+  return close_paren != nullptr && close_paren + 2 < line + size ? close_paren[2] : '?';
 }
 
 namespace {

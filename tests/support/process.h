@@ -18,6 +18,10 @@ struct RunResult {
 // The path of the named program in the build tree.
 std::string program_path(std::string_view name);
 
+// The state letter of a process in /proc: R running, S sleeping, T stopped,
+// Z ended and not yet waited for; '?' when there is no such process.
+char process_state(pid_t pid);
+
 // Where a started program's standard input and output come from, when not
 // from pipes that the test holds.
 struct ProgramStreams {

@@ -10,6 +10,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -40,14 +41,28 @@ bool is_locale_or_terminal(const char* entry) {
          std::strncmp(entry, "TERM=", 5) == 0 || std::strncmp(entry, "LANGUAGE=", 9) == 0;
 }
 
+// Whether entry (NAME=value) sets a name that one of the given entries sets too.
+bool given(const char* entry, const std::vector<std::string>& entries) {
+  const std::string_view name(entry, std::strcspn(entry, "="));
+  for (const std::string& other : entries) {
+    if (other.size() > name.size() && other.starts_with(name) && other[name.size()] == '=') {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> child_environment(const PtyOptions& options) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!is_locale_or_terminal(*entry)) env.emplace_back(*entry);
+    if (!is_locale_or_terminal(*entry) && !given(*entry, options.environment)) {
+      env.emplace_back(*entry);
+    }
   }
   env.push_back("TERM=xterm");
   if (!options.lang.empty()) env.push_back("LANG=" + options.lang);
   if (!options.lc_all.empty()) env.push_back("LC_ALL=" + options.lc_all);
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
   return env;
 }
 
@@ -95,19 +110,6 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
 }
 
-// The state letter of a process in /proc (R, S, T for stopped, ...).
-char process_state(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return '?';
-  char line[512] = {};
-  const std::size_t size = std::fread(line, 1, sizeof line - 1, file);
-  std::fclose(file);
-  const char* close_paren = std::strrchr(line, ')');
-  return close_paren != nullptr && close_paren + 2 < line + size ? close_paren[2] : '?';
-}
-
 int colour_of(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
     return kDefaultColour;
@@ -134,15 +136,30 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// At least two columns: the emulator cannot hold a wide character (which
+// the terminal itself echoes while a program is stopped) in one.
+constexpr int kMinEmulatedSize = 2;
+
+int emulated(int size) { return std::clamp(size, kMinEmulatedSize, kMaxEmulatedSize); }
+
+winsize window_size_of(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  return size;
+}
+
 }  // namespace
 
 PtySession::PtySession(std::string_view program, PtyOptions options) : options_(options) {
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  winsize size = window_size_of(options.rows, options.columns);
   int slave = -1;
-  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  const termios* settings = options.settings ? &*options.settings : nullptr;
+  if (openpty(&master_, &slave, nullptr, settings, &size) != 0) {
+    throw std::runtime_error("openpty");
+  }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, O_NONBLOCK);
   tcgetattr(master_, &before_);
 
   const std::string path = program_path(program);
@@ -162,7 +179,9 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
   if (read(report[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_)) pid_ = -1;
   close(report[0]);
 
-  vt_ = vterm_new(options.rows, options.columns);
+  emulated_rows_ = emulated(options.rows);
+  emulated_columns_ = emulated(options.columns);
+  vt_ = vterm_new(emulated_rows_, emulated_columns_);
   vterm_set_utf8(vt_, 1);
   vscreen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(vscreen_, 1);
@@ -179,14 +198,44 @@ PtySession::~PtySession() {
 }
 
 void PtySession::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("write to the terminal");
+  constexpr double kLongTime = 30;
+  if (offer(bytes, kLongTime) != bytes.size()) throw std::runtime_error("write to the terminal");
+}
+
+std::size_t PtySession::offer(std::string_view bytes, double seconds) {
+  const auto deadline = deadline_after(seconds);
+  std::size_t written = 0;
+  while (written < bytes.size() && master_ >= 0) {
+    const ssize_t n = write(master_, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;
+    const int left = milliseconds_left(deadline);
+    if (left == 0) break;
+    // Full: read output (the program may be waiting to write) until there is room.
+    pollfd fd{master_, POLLIN | POLLOUT, 0};
+    if (poll(&fd, 1, left < 20 ? left : 20) > 0 && (fd.revents & POLLIN) != 0) pump(0);
   }
+  return written;
+}
+
+void PtySession::resize(int rows, int columns) {
+  const winsize size = window_size_of(rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+  options_.rows = rows;
+  options_.columns = columns;
+  emulated_rows_ = emulated(rows);
+  emulated_columns_ = emulated(columns);
+  vterm_set_size(vt_, emulated_rows_, emulated_columns_);
+}
+
+void PtySession::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  output_ended_ = true;
 }
 
 void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
@@ -222,13 +271,18 @@ bool PtySession::wait_until(const std::function<bool()>& condition, double timeo
   }
 }
 
+bool PtySession::pump_for(double seconds) {
+  wait_until([] { return false; }, seconds);
+  return !output_ended_;
+}
+
 bool PtySession::wait_for_row(int y, std::string_view text, double timeout_seconds) {
   return wait_until([&] { return row(y) == text; }, timeout_seconds);
 }
 
 std::string PtySession::row(int y) const {
   std::string text;
-  for (int x = 0; x < options_.columns; ++x) {
+  for (int x = 0; x < emulated_columns_; ++x) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(vscreen_, VTermPos{y, x}, &cell);
     if (cell.chars[0] == 0) text += ' ';
@@ -242,7 +296,7 @@ std::string PtySession::row(int y) const {
 
 std::string PtySession::screen() const {
   std::string text;
-  for (int y = 0; y < options_.rows; ++y) text += "|" + row(y) + "\n";
+  for (int y = 0; y < emulated_rows_; ++y) text += "|" + row(y) + "\n";
   return text;
 }
 

@@ -9,17 +9,25 @@
 #include <termios.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
+
+// The emulator shows at most this many rows and columns of a larger terminal:
+// more than a window of the programs ever covers.
+constexpr int kMaxEmulatedSize = 256;
 
 struct PtyOptions {
   std::string lang = "C.UTF-8";
   std::string lc_all;     // empty: LC_ALL is not set
   int rows = 25;
   int columns = 80;
+  std::optional<termios> settings;      // the terminal's settings at the start, if not the system's
+  std::vector<std::string> environment;  // more NAME=value entries for the program
 };
 
 struct ExitStatus {
@@ -52,7 +60,18 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
+  // Writes every byte, reading the program's output while the terminal's
+  // input is full; throws when the program has taken nothing for a long time.
   void send(std::string_view bytes);
+  // Writes what the terminal takes within the seconds, reading output
+  // meanwhile: how many bytes went in (fewer when the program stops reading).
+  std::size_t offer(std::string_view bytes, double seconds);
+  // Sets the terminal's size, which signals SIGWINCH to the program; the
+  // emulator follows, from 2 to kMaxEmulatedSize in each direction.
+  void resize(int rows, int columns);
+  // Closes the terminal's master side: the program's terminal hangs up, and
+  // nothing is read or sent any more.
+  void hang_up();
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
@@ -61,6 +80,8 @@ class PtySession {
   // Pumps output until condition() holds; false when the timeout ran out or
   // the program's output ended first without it holding.
   bool wait_until(const std::function<bool()>& condition, double timeout_seconds = 10);
+  // Reads output for the seconds, or until it ends: false once it has ended.
+  bool pump_for(double seconds);
   // Waits until row y reads exactly text (trailing blanks aside).
   bool wait_for_row(int y, std::string_view text, double timeout_seconds = 10);
 
@@ -79,6 +100,8 @@ class PtySession {
   ExitStatus wait_exit(double timeout_seconds = 10);
 
   pid_t pid() const { return pid_; }  // the program's, for signals
+  // The program and every holder of its terminal have closed it (or it hung up).
+  bool output_ended() const { return output_ended_; }
   // The terminal's settings as the program found them, and as they are now.
   const termios& settings_before() const { return before_; }
   termios settings_now() const;
@@ -96,6 +119,8 @@ class PtySession {
   termios before_{};
   VTerm* vt_ = nullptr;
   VTermScreen* vscreen_ = nullptr;
+  int emulated_rows_ = 0;
+  int emulated_columns_ = 0;
   PtyOptions options_;
   std::string received_;
 };
