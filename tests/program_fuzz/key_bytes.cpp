@@ -44,26 +44,26 @@ std::string digits(Rng& rng, int count) {
   return text;
 }
 
+// Mostly values that a program takes, so that runs go on to their results.
 std::string number(Rng& rng) {
-  switch (rng.below(6)) {
-    case 0:
-      return std::to_string(rng.between(-40, 40));
-    case 1:
-      return std::to_string(rng.between(-3000, 3000));
-    case 2:
-      return rng.pick({"", "-", "+"}) + std::string("$") +
-             rng.pick({"1F", "ff", "7FFF", "8000", "FFFF", "10000", "100000000", "g"});
-    case 3:
-      return rng.pick({"32767", "32768", "-32768", "65535", "65536", "70000", "-40000",
-                       "2147483647", "2147483648", "-2147483648", "1320", "1321", "2643",
-                       "2644", "1983", "1984", "443", "444", "1981", "1982", "255", "256",
-                       "1131", "1132", "1586", "1587"});
-    case 4:
-      return rng.pick({"abc", "12abc", "1.5", "1e3", "0x10", "--5", "$-1", "$", "-", "+",
-                       "007"}) + std::string(rng.percent(30) ? " 34" : "");
-    default:
-      return digits(rng, rng.between(1, 40));
+  const int roll = rng.below(10);
+  if (roll < 3) return std::to_string(rng.between(-40, 40));
+  if (roll < 5) return std::to_string(rng.between(-3000, 3000));
+  if (roll < 6) {
+    return rng.pick({"", "-", "+"}) + std::string("$") +
+           rng.pick({"1F", "ff", "7FFF", "8000", "FFFF", "10000", "100000000", "g"});
   }
+  if (roll < 8) {
+    return rng.pick({"32767", "32768", "-32768", "65535", "65536", "70000", "-40000",
+                     "2147483647", "2147483648", "-2147483648", "1320", "1321", "2643", "2644",
+                     "1983", "1984", "443", "444", "1981", "1982", "255", "256", "1131", "1132",
+                     "1586", "1587", "007"});
+  }
+  if (roll < 9) {
+    return rng.pick({"abc", "12abc", "1.5", "1e3", "0x10", "--5", "$-1", "$", "-", "+"}) +
+           std::string(rng.percent(30) ? " 34" : "");
+  }
+  return digits(rng, rng.between(1, 40));
 }
 
 std::string message(Rng& rng) {

@@ -131,9 +131,11 @@ int main(int argc, char** argv) {
       report_failure(argv[0], c, outcome, options);
     }
   }
-  std::printf("program_fuzz: %ld cases from seed %#llx in %.0f s, %ld failed; exit codes:", cases,
-              static_cast<unsigned long long>(options.seed), elapsed(), failures);
+  std::printf("program_fuzz: %ld cases %s %#llx in %.0f s, %ld failed; exit codes:", cases,
+              options.replay ? "of case" : "from seed",
+              static_cast<unsigned long long>(options.replay ? options.replay_seed : options.seed),
+              elapsed(), failures);
   for (const auto& [code, count] : exits) std::printf(" %d: %ld", code, count);
-  std::printf("; %ld ended by the quit key while computing\n", quit_computing);
+  std::printf("; %ld quit while computing\n", quit_computing);
   return failures == 0 ? 0 : 1;
 }

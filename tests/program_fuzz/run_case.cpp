@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -53,6 +56,11 @@ termios new_terminal_settings() {
   close(master);
   close(slave);
   return settings;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 PtyOptions options_for(const Terminal& t, const SanitizerReports& reports) {
@@ -239,7 +247,20 @@ class Runner {
       session_.send_signal(SIGQUIT);
       if (wait_gone(kQuitSeconds)) return;
     }
-    fail(std::string("did not end (state ") + process_state(session_.pid()) + ")");
+    fail("did not end: " + where_it_waits() + "\n  settings now: " +
+         describe_settings(session_.settings_now()));
+  }
+
+  // What the kernel tells of a process that does not end.
+  std::string where_it_waits() const {
+    const std::string proc = "/proc/" + std::to_string(session_.pid());
+    std::string report = std::string("state ") + process_state(session_.pid()) + ", waiting in " +
+                         read_file(proc + "/wchan") + "\n";
+    std::istringstream status(read_file(proc + "/status"));
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("Sig") || line.starts_with("ShdPnd")) report += "  " + line + "\n";
+    }
+    return report + read_file(proc + "/stack");
   }
 
   bool computing() {

@@ -14,7 +14,7 @@ struct Outcome {
   std::string failure;  // empty: the case passed
   int exit_code = -1;
   // The program was still computing when the closing keys had been typed
-  // (a Fibonacci program given a large term) and was ended by the quit key.
+  // (a Fibonacci program given a large term) and was ended by SIGQUIT.
   bool quit_computing = false;
   std::string log;     // the events as they ran, one a line
   std::string screen;  // the emulator's rows at the end, for a failure
