@@ -10,8 +10,8 @@
 
 #include "console/frame.h"
 #include "console/real6.h"
-#include "console/real6_text.h"
-#include "console/window.h"
+#include "console/output_buffer.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 
 namespace {

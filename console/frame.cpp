@@ -1,93 +1,90 @@
 #include "console/frame.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/host/host.h"
-#include "console/host/posix_host.h"
-#include "console/line_input.h"
+#include "console/input_buffer.h"
+#include "console/output_buffer.h"
 #include "console/window.h"
 
 RunState run_state;
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kBreakEcho[] = {'^', 'C', kCarriageReturn, kLineFeed};
 
-// Every way out: the console output reaches the screen first.
-[[noreturn]] void finish(std::uint16_t code, std::string_view message, std::string_view note) {
-  run_state.exit_code = code;
-  flush_output();
-  run_state.host->exit(static_cast<std::uint8_t>(code), message, note);
-  std::abort();  // not reached: the host ends the process
+// "Runtime error 202 at 0000:0040.\r\n" and its terminating zero.
+constexpr std::size_t kErrorMessageBytes = 34;
+
+struct ErrorMessage {
+  char text[kErrorMessageBytes];
+};
+
+// The code's low 8 bits as three decimal digits, the place's module and
+// offset as four uppercase hexadecimal digits each.
+ErrorMessage error_message(std::uint16_t code, CodePlace place) {
+  ErrorMessage message{};
+  std::snprintf(message.text, sizeof message.text, "Runtime error %03u at %04X:%04X.\r\n",
+                code & 0xFFU, unsigned{place.module}, unsigned{place.offset});
+  return message;
 }
 
-void append_hex4(char* out, std::uint16_t value) {
-  for (int i = 3; i >= 0; --i) {
-    out[i] = kHexDigits[value & 0xF];
-    value = static_cast<std::uint16_t>(value >> 4);
-  }
+// The output is on the screen: the host restores what it changed and ends.
+[[noreturn]] void leave(std::uint16_t code, std::string_view message, std::string_view note) {
+  run_state.host->exit(static_cast<std::uint8_t>(code), message, note);
+  std::abort();  // not reached: the host ends the process
 }
 
 }  // namespace
 
 void start_program(Host& host) {
-  run_state.exit_code = 0;
-  run_state.error_place = {};
-  run_state.has_error_place = false;
   run_state.pending_io = 0;
   run_state.free_stack = kStackBytes;
-  run_state.break_flag = 0;
   run_state.host = &host;
   reset_input();
   reset_output();
-  window_setup(host.screen_size(), host.start_attribute());
+  window_setup(host);
 }
 
-void start_program() { start_program(posix_host()); }
-
 void end_program(std::uint16_t code) {
-  run_state.has_error_place = false;
-  finish(code, {}, {});
+  flush_output();
+  leave(code, {}, {});
 }
 
 void run_error(std::uint16_t code, CodePlace place) {
-  run_state.error_place = place;
-  run_state.has_error_place = true;
-  // "Runtime error NNN at MMMM:OOOO.\r\n"
-  char message[] = "Runtime error 000 at 0000:0000.\r\n";
-  const unsigned low = code & 0xFFU;
-  message[14] = static_cast<char>('0' + low / 100);
-  message[15] = static_cast<char>('0' + low / 10 % 10);
-  message[16] = static_cast<char>('0' + low % 10);
-  append_hex4(message + 21, place.module);
-  append_hex4(message + 26, place.offset);
-  finish(code, {message, sizeof message - 1}, {});
+  flush_output();
+  leave(code, error_message(code, place).text, {});
 }
 
 void end_as_system_break(std::string_view note) {
-  run_state.has_error_place = false;
-  finish(255, {}, note);
+  drain_output();
+  leave(kBreakExit, {}, note);
+}
+
+void check_break() {
+  if (!run_state.host->take_break()) [[likely]] return;
+  run_state.host->discard_typeahead();
+  for (const char ch : kBreakEcho) put_char(static_cast<std::uint8_t>(ch));
+  show_window();
+  end_program(kBreakExit);
+}
+
+void flush_output() {
+  drain_output();
+  check_break();
 }
 
 void io_check(CodePlace place) {
   if (run_state.pending_io != 0) [[unlikely]] run_error(run_state.pending_io, place);
 }
 
-void check_break() {
-  if (!run_state.break_flag) [[likely]] return;
-  run_state.break_flag = 0;
-  run_state.host->discard_typeahead();
-  for (const char ch : {'^', 'C', '\r', '\n'}) put_char(static_cast<std::uint8_t>(ch));
-  show_window();
-  end_program(255);
-}
-
-void stack_overflow(CodePlace place) { run_error(202, place); }
+void stack_overflow(CodePlace place) { run_error(kStackOverflow, place); }
 
 namespace {
 
 void check_divisor(Int16 a, Int16 b, CodePlace place) {
-  if (b == 0 || (a == -32768 && b == -1)) [[unlikely]] run_error(200, place);
+  if (b == 0 || (a == -32768 && b == -1)) [[unlikely]] run_error(kDivisionByZero, place);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The program frame: start and end, the run-time error stop, the stack budget,
-// the input/output check, the break key and the checked 16-bit division.
+// The program frame: start and the three ways to end, the run-time error
+// stop and its message, the break check, the flush of the console output,
+// the input/output check, the stack budget and the checked 16-bit division.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <string_view>
 
@@ -13,41 +13,53 @@ class Host;
 // Stack costs of a call, in bytes.
 constexpr std::uint16_t kInt16Arg = 2;    // an Int16 or character value
 constexpr std::uint16_t kRefArg = 4;      // a text or variable passed by reference
-constexpr std::uint16_t kRealArg = 6;     // a Real6 value
 constexpr std::uint16_t kFrameLink = 2;
 constexpr std::uint16_t kNearCall = 2 + kFrameLink;  // return link within a module, frame link
 constexpr std::uint16_t kFarCall = 4 + kFrameLink;   // return link from another module, frame link
 constexpr std::uint16_t kOutputRef = 4;   // the output channel pushed by a write statement
 
+// Stack costs of a routine's locals, in bytes: each routine's locals are a sum of these.
+constexpr std::uint16_t kInt16Local = 2;   // an Int16 variable, such as a loop bound
+constexpr std::uint16_t kInt16Result = 2;  // the result slot of an Int16 function
+constexpr std::uint16_t kRealResult = 6;   // the result slot of a Real6 function
+constexpr std::uint16_t kTextLocal = 256;  // a text: a level's copy of its argument, or a work text
+
 constexpr std::uint16_t kStackBytes = 16384;
 constexpr std::uint16_t kStackReserve = 516;
 
 struct RunState {
-  std::uint16_t exit_code;
-  CodePlace error_place;
-  bool has_error_place;
   std::uint16_t pending_io;  // 0 = none; set by a failing read, read by io_check
   std::uint16_t free_stack;
-  volatile std::sig_atomic_t break_flag;
-  Host* host;
+  Host* host;  // the screen, keyboard and process; it owns the break flag
 };
 
 extern RunState run_state;
 
-// Starts on the process's terminal or pipes.
-void start_program();
-// Starts on the given host (tests).
+// Clears the run-time state and sets up the window on host's screen. The
+// programs start on the host their executable links (exercise.h), tests on
+// an in-memory one.
 void start_program(Host& host);
 
+// The ways out. Each brings the console output to the screen first; which
+// way wins when a break key is pending follows from how:
+//   end_program, run_error  flush, and every flush ends in check_break: a
+//                           pending break wins over both, so the program ends
+//                           with "^C", a line end and 255, and an error
+//                           stop's message is not written
+//   end_as_system_break     drains the output without a break check: the
+//                           system's break ends at once, no "^C" whatever is
+//                           pending, its note on standard error
 [[noreturn]] void end_program(std::uint16_t code);
 [[noreturn]] void run_error(std::uint16_t code, CodePlace place);
-// Ends as on the operating system's break request: output flushed, exit code
-// 255, no message; note goes to standard error.
 [[noreturn]] void end_as_system_break(std::string_view note);
 
-void io_check(CodePlace place);
-// Acts on the break flag: "^C", a line end, exit code 255.
+// Acts on the host's break flag: discards the keys typed ahead, writes "^C"
+// and a line end at the cursor, ends with exit code 255.
 void check_break();
+// Puts the buffered console output on the screen, then check_break.
+void flush_output();
+
+void io_check(CodePlace place);
 
 [[noreturn]] void stack_overflow(CodePlace place);
 

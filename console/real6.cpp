@@ -22,10 +22,6 @@ constexpr int kLargestExponent = 255;
 // a unit of the larger one's last place, and the sum is the larger one.
 constexpr int kAddReach = 40;
 
-constexpr std::uint16_t kDivisionByZero = 200;
-constexpr std::uint16_t kOverflow = 205;
-constexpr std::uint16_t kInvalidOperation = 207;
-
 constexpr Real6 kZero{};
 
 // --- Raise point ---
@@ -35,7 +31,7 @@ constexpr Real6 kZero{};
 [[noreturn]] void raise_real_error(std::uint16_t code, CodePlace place) { run_error(code, place); }
 
 Real6 checked(RealResult result, CodePlace place) {
-  if (result.overflow) [[unlikely]] raise_real_error(kOverflow, place);
+  if (result.overflow) [[unlikely]] raise_real_error(kRealOverflow, place);
   return result.value;
 }
 
@@ -202,7 +198,7 @@ Real6 halve(Real6 s) {
 
 Real6 real_sqrt(Real6 x, CodePlace place) {
   if (real_exponent(x) == 0) return x;
-  if (real_sign(x)) [[unlikely]] raise_real_error(kInvalidOperation, place);
+  if (real_sign(x)) [[unlikely]] raise_real_error(kInvalidRealOperation, place);
   // Half the unbiased exponent, rounded toward minus infinity (an arithmetic
   // shift), from 64 to 191.
   const int start_exponent = 128 + ((real_exponent(x) - 128) >> 1);

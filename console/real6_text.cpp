@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "console/window.h"
-
 const Real6 TEN_POWERS[10] = {
     real_pack(false, 0x81, 0x00'0000'0000),  // 10^0
     real_pack(false, 0x8E, 0x1C'4000'0000),  // 10^4
@@ -152,10 +150,4 @@ ShortText real_to_text(Real6 x, std::int16_t format) {
     return fixed_form(real_sign(x), keep_digits(all, limited + all.exponent + 1), limited);
   }
   return scientific_form(real_sign(x), keep_digits(all, -limited), -limited);
-}
-
-void write_real(Real6 value, std::int16_t width, std::int16_t decimals) {
-  // Without decimals: the scientific form in width - 6 significant digits, at least 2.
-  const int format = decimals >= 0 ? decimals : std::min(6 - width, -2);
-  write_text(real_to_text(value, static_cast<std::int16_t>(format)), width);
 }

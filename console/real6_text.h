@@ -1,6 +1,6 @@
 // The decimal text form of six-byte reals: scaling by powers of ten, the
-// twelve-digit decimal string, and the fixed and scientific forms written by
-// write_real.
+// twelve-digit decimal string, and the fixed and scientific forms. Pure: it
+// turns reals into text on the operations of real6 alone (write_real writes it).
 #pragma once
 
 #include <cstdint>
@@ -30,9 +30,3 @@ RealDigits real_digits(Real6 x);
 // rounded half up on the next of the twelve; later digit places show 0. The
 // sign is the sign bit's, also for a zero. At most 52 characters.
 ShortText real_to_text(Real6 x, std::int16_t format);
-
-// Appends the text of value to the console output in a field of width:
-// decimals >= 0 asks for the fixed form; decimals < 0 for the scientific
-// form with width - 6 significant digits (2 to 11). Nothing while an I/O
-// result is pending.
-void write_real(Real6 value, std::int16_t width, std::int16_t decimals);

@@ -1,5 +1,6 @@
 // The shared value types of the exercises: 16-bit integers that wrap, texts of
-// at most 255 characters, sets of 8-bit characters, and the place of an error.
+// at most 255 characters, sets of 8-bit characters, the place of an error and
+// the codes a program ends with.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,15 @@ struct CodePlace {
   std::uint16_t module;
   std::uint16_t offset;
 };
+
+// The exit codes: every run-time error code a program can stop with (its
+// message prints the same number), and the break's.
+constexpr std::uint16_t kBadNumber = 106;         // a number read is not valid
+constexpr std::uint16_t kDivisionByZero = 200;    // also -32768 by -1, and a real by 0
+constexpr std::uint16_t kStackOverflow = 202;     // a routine does not fit the stack budget
+constexpr std::uint16_t kRealOverflow = 205;      // a real result too large for a Real6
+constexpr std::uint16_t kInvalidRealOperation = 207;  // the square root of a negative
+constexpr std::uint16_t kBreakExit = 255;         // the break key or the system's break
 
 // A length byte and up to 255 characters. A longer source is cut at 255.
 struct ShortText {
@@ -47,6 +57,14 @@ constexpr ShortText concat(const ShortText& a, const ShortText& b) {
     result.chars[result.length++] = b.chars[i];
   }
   return result;
+}
+
+// The one-character text of ch.
+constexpr ShortText char_to_text(std::uint8_t ch) {
+  ShortText text;
+  text.length = 1;
+  text.chars[0] = ch;
+  return text;
 }
 
 // A set of 8-bit characters: code c is a member when bit c mod 8 of byte c div 8 is set.

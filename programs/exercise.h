@@ -4,8 +4,13 @@
 #pragma once
 
 #include "console/frame.h"
+#include "console/host/host.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "console/write.h"
+
+// The first statement: the program runs on the host its executable links.
+inline void start_program() { start_program(process_host()); }
 
 // One output statement: the prompt with width 0.
 inline void write_prompt(const ShortText& prompt, CodePlace check) {

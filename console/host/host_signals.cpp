@@ -4,22 +4,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "console/host/tty_mode.h"
 
 namespace {
 
-constexpr std::size_t kFarewellBytes = 64;
-
-volatile std::sig_atomic_t* break_flag_ptr = nullptr;
+volatile std::sig_atomic_t break_flag = 0;
 int wake_read = -1;
 int wake_write = -1;
 volatile std::sig_atomic_t continued = 0;
 
 // Two farewell buffers: the main thread fills the one not in use and then
 // flips the index, so a handler never reads one half written.
-char farewell[2][kFarewellBytes];
+char farewell[2][kFarewellMaxBytes];
 std::size_t farewell_size[2];
 volatile std::sig_atomic_t farewell_index = 0;
 
@@ -32,7 +31,7 @@ void write_farewell() {
 
 void on_break_key(int) {
   const int saved_errno = errno;
-  *break_flag_ptr = 1;
+  break_flag = 1;
   [[maybe_unused]] const ssize_t n = write(wake_write, "", 1);
   errno = saved_errno;
 }
@@ -81,8 +80,7 @@ void handle(int signal_number, void (*handler)(int)) {
 
 }  // namespace
 
-int install_signal_handlers(volatile std::sig_atomic_t* break_flag) {
-  break_flag_ptr = break_flag;
+int install_signal_handlers() {
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
     wake_read = fds[0];
@@ -98,6 +96,14 @@ int install_signal_handlers(volatile std::sig_atomic_t* break_flag) {
   return wake_read;
 }
 
+bool break_key_pending() { return break_flag != 0; }
+
+bool take_break_key() {
+  if (break_flag == 0) return false;
+  break_flag = 0;
+  return true;
+}
+
 void drain_wake() {
   char bytes[64];
   while (read(wake_read, bytes, sizeof bytes) > 0) {
@@ -106,7 +112,7 @@ void drain_wake() {
 
 void set_signal_farewell(const char* bytes, std::size_t size) {
   const int next = 1 - farewell_index;
-  if (size > kFarewellBytes) size = kFarewellBytes;
+  if (size > kFarewellMaxBytes) size = kFarewellMaxBytes;
   std::memcpy(farewell[next], bytes, size);
   farewell_size[next] = size;
   farewell_index = next;

@@ -1,6 +1,6 @@
 // The signals of a running program.
-//   SIGINT                   the break key: sets the break flag and wakes a
-//                            blocked key read, nothing more
+//   SIGINT                   the break key: sets the break flag, which this
+//                            file owns, and wakes a blocked key read
 //   SIGTERM, SIGHUP, SIGQUIT the operating system's break request: the farewell
 //                            bytes, the terminal's settings restored, exit 255
 //   SIGTSTP                  settings restored (and the farewell), then stopped
@@ -9,18 +9,23 @@
 // The handlers make async-signal-safe calls only and keep errno.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 
-// Installs the handlers. The break flag is set by SIGINT; the returned
-// descriptor becomes readable when it was.
-int install_signal_handlers(volatile std::sig_atomic_t* break_flag);
+// Installs the handlers. The returned descriptor becomes readable when SIGINT
+// set the break flag.
+int install_signal_handlers();
+
+// Whether the break key was pressed and not yet taken.
+bool break_key_pending();
+// True once for a press of the break key: clears the flag.
+bool take_break_key();
 
 // Reads away what SIGINT wrote to the wake descriptor.
 void drain_wake();
 
 // The bytes written to standard output before the process ends or stops on a
-// signal (the pen reset in terminal mode; at most 64 bytes).
+// signal (the pen reset in terminal mode); more than kFarewellMaxBytes are cut.
+constexpr std::size_t kFarewellMaxBytes = 64;
 void set_signal_farewell(const char* bytes, std::size_t size);
 
 // True once after a SIGCONT: the terminal may show anything now.

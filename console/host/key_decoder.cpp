@@ -15,7 +15,7 @@ enum State : std::uint8_t {
   kUtf8,         // a UTF-8 character in progress
 };
 
-constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kCtrlH = 8;  // Backspace, beside the terminal's erase key
 constexpr std::uint16_t kParameterCap = 1000;
 
 namespace scan {
@@ -109,7 +109,7 @@ void begin_utf8(KeyDecoder& d, std::uint8_t lead);
 
 // Alt with a key that sends a control byte or a blank; 0 for any other byte.
 std::uint8_t alt_control_scan(const KeyDecoder& d, std::uint8_t byte) {
-  if (byte == d.erase || byte == 8) return scan::kAltBackspace;
+  if (byte == d.erase || byte == kCtrlH) return scan::kAltBackspace;
   if (byte == ' ') return scan::kAltSpace;
   if (byte == '\t') return scan::kAltTab;
   if (byte == '\r') return scan::kAltEnter;
@@ -129,7 +129,7 @@ void escape_byte(KeyDecoder& d, std::uint8_t byte) {
     d.alt = true;
     return begin_utf8(d, byte);
   }
-  push(d, kEsc);  // another control byte: Esc was a key of its own
+  push(d, kKeyEsc);  // another control byte: Esc was a key of its own
   ground_byte(d, byte);
 }
 
@@ -202,10 +202,10 @@ void utf8_byte(KeyDecoder& d, std::uint8_t byte) {
 }
 
 void ground_byte(KeyDecoder& d, std::uint8_t byte) {
-  if (byte == kEsc) {
+  if (byte == kKeyEsc) {
     d.state = kEscape;
-  } else if (byte == d.erase || byte == 8) {
-    push(d, 8);
+  } else if (byte == d.erase || byte == kCtrlH) {
+    push(d, kKeyBackspace);
   } else if (byte >= 0x80 && d.utf8) {
     begin_utf8(d, byte);
   } else {
@@ -241,7 +241,7 @@ void decoder_timeout(KeyDecoder& decoder) {
   const std::uint8_t state = decoder.state;
   if (!decoder_waits(decoder)) return;
   decoder.state = kGround;
-  if (state == kEscape) return push(decoder, kEsc);
+  if (state == kEscape) return push(decoder, kKeyEsc);
   if (state == kCsiStart) return push_scan(decoder, scan::kAltBracket);
   if (state == kSs3Start) return push_scan(decoder, scan::kAltO);
   push_scan(decoder, scan::kUnknown);  // a sequence cut short
@@ -263,12 +263,12 @@ bool piped_byte(PipedDecoder& decoder, std::uint8_t byte, Key& key) {
     key = {KeyEvent::key, 0, byte};
     return true;
   }
-  if (byte == 10 && after_cr) return false;
-  if (byte == 0) {
+  if (byte == '\n' && after_cr) return false;
+  if (byte == kKeyExtended) {
     decoder.extended = true;
     return false;
   }
-  decoder.after_cr = byte == 13;
-  key = {KeyEvent::key, byte == 10 ? std::uint8_t{13} : byte, 0};
+  decoder.after_cr = byte == '\r';
+  key = {KeyEvent::key, byte == '\n' ? kKeyEnter : byte, 0};
   return true;
 }

@@ -1,5 +1,15 @@
-#include "console/host/posix_host.h"
-
+// The host of a real process: the terminal or pipes on standard input and
+// output, the terminal's settings, and the signals.
+//
+// Standard output chooses how the screen is shown, once at start-up:
+//   terminal mode    the terminal shows the window model after every show(),
+//                    drawn by terminal_screen with one write each time
+//   transcript mode  (a pipe or a file) every byte that passes the character
+//                    output, in order, with one write per show(); no escape
+//                    sequences, nothing for clearing, colours or scrolling
+// Standard input chooses how keys are read:
+//   terminal input   raw mode, keys decoded by key_decoder
+//   piped input      every byte a key code (see PipedDecoder)
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,12 +19,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/frame.h"
 #include "console/host/fd_output.h"
 #include "console/host/host_signals.h"
 #include "console/host/key_decoder.h"
 #include "console/host/latin2.h"
 #include "console/host/terminal_screen.h"
+#include "console/host/host.h"
 #include "console/host/tty_mode.h"
 #include "console/window.h"
 
@@ -42,10 +52,17 @@ struct Input {
   std::size_t pos, size;
 };
 
+// Terminal mode: the bytes that leave the terminal plain, as the screen now stands.
+struct Farewell {
+  char bytes[kFarewellMaxBytes];
+  std::size_t size;
+};
+
 Output output;
 Input input;
 TerminalScreen screen;
 char screen_bytes[kScreenUpdateMaxBytes];
+Farewell farewell;
 
 // --- the screen ---
 
@@ -63,6 +80,15 @@ ScreenSize window_size(const winsize& size) {
           static_cast<std::uint8_t>(size.ws_row < kMaxRows ? size.ws_row : kMaxRows)};
 }
 
+// Builds the farewell after every change of the screen's region or cursor,
+// for the signal handlers and for exit alike.
+void update_farewell() {
+  ByteSink sink{farewell.bytes, sizeof farewell.bytes, 0};
+  screen_farewell(screen, sink);
+  farewell.size = sink.size;
+  set_signal_farewell(farewell.bytes, farewell.size);
+}
+
 void setup_output() {
   output.terminal = isatty(STDOUT_FILENO) == 1;
   output.size = kUnknownSize;
@@ -72,10 +98,7 @@ void setup_output() {
   const int rows = size.ws_row > 0 ? size.ws_row : output.size.rows;
   const int columns = size.ws_col > 0 ? size.ws_col : output.size.columns;
   screen_start(screen, output.size, rows, columns, locale_speaks_utf8(locale_name()));
-  char farewell[64];
-  ByteSink sink{farewell, sizeof farewell, 0};
-  screen_farewell(screen, sink);
-  set_signal_farewell(sink.data, sink.size);
+  update_farewell();
 }
 
 void flush_transcript() {
@@ -89,19 +112,14 @@ void show_on_terminal(const Window& model) {
   screen_update(screen, model, output.bell, sink);
   output.bell = false;
   write_all(STDOUT_FILENO, sink.data, sink.size);
-  if (screen.region_set) {  // the farewell puts the cursor back after the region reset
-    char farewell[64];
-    ByteSink bytes{farewell, sizeof farewell, 0};
-    screen_farewell(screen, bytes);
-    set_signal_farewell(bytes.data, bytes.size);
-  }
+  if (screen.region_set) update_farewell();  // it puts the cursor back after the region reset
 }
 
 // --- the keyboard ---
 
 void setup_input() {
   // The handlers first: from the moment raw mode is on, every way out restores it.
-  input.wake_fd = install_signal_handlers(&run_state.break_flag);
+  input.wake_fd = install_signal_handlers();
   input.terminal = tty_setup(STDIN_FILENO);
   decoder_start(input.keys, tty_erase_key(), locale_speaks_utf8(locale_name()));
 }
@@ -157,7 +175,7 @@ class PosixHost final : public Host {
 
   void put(std::uint8_t byte) override {
     if (output.terminal) {
-      if (byte == 7) output.bell = true;
+      if (byte == kBell) output.bell = true;
       return;
     }
     if (output.transcript_size == sizeof output.transcript) flush_transcript();
@@ -174,7 +192,7 @@ class PosixHost final : public Host {
 
   Key read_key() override {
     for (;;) {
-      if (run_state.break_flag) return {KeyEvent::interrupted, 0, 0};
+      if (break_key_pending()) return {KeyEvent::interrupted, 0, 0};
       Key key;
       if (decoded_key(key)) return key;
       if (input.ended) {
@@ -193,13 +211,12 @@ class PosixHost final : public Host {
     decoder_reset(input.keys);
   }
 
+  bool take_break() override { return take_break_key(); }
+
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view note) override {
     if (output.terminal) {
-      char farewell[64];
-      ByteSink sink{farewell, sizeof farewell, 0};
-      screen_farewell(screen, sink);
-      write_all(STDOUT_FILENO, sink.data, sink.size);
+      write_all(STDOUT_FILENO, farewell.bytes, farewell.size);
     } else {
       flush_transcript();
     }
@@ -217,7 +234,7 @@ PosixHost host;
 
 }  // namespace
 
-Host& posix_host() {
+Host& process_host() {
   setup_input();
   setup_output();
   return host;

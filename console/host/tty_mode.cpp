@@ -1,7 +1,9 @@
 #include "console/host/tty_mode.h"
 
-#include <csignal>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -9,8 +11,6 @@ int tty_fd = -1;
 termios saved_settings;
 termios raw;
 volatile std::sig_atomic_t raw_wanted = 0;
-
-}  // namespace
 
 termios raw_settings(const termios& saved) {
   termios t = saved;
@@ -22,6 +22,8 @@ termios raw_settings(const termios& saved) {
   t.c_cc[VSUSP] = _POSIX_VDISABLE;
   return t;
 }
+
+}  // namespace
 
 bool tty_setup(int fd) {
   if (tcgetattr(fd, &saved_settings) != 0) return false;

@@ -3,20 +3,15 @@
 // call but tty_setup is async-signal-safe, so the signal handlers use them.
 #pragma once
 
-#include <termios.h>
-
 #include <cstdint>
 
-// Saves the settings of the terminal on fd and switches it to raw mode;
-// false (and nothing changed) when fd is no terminal.
+// Saves the settings of the terminal on fd and switches it to raw mode: no
+// canonical input, no echo, no CR or NL translation, no flow control, no
+// extended input keys; one byte at a time. The interrupt and quit keys keep
+// their signals, with NOFLSH so that neither flushes queued input or output;
+// the suspend key is switched off. Output post-processing stays as the user
+// had it. False (and nothing changed) when fd is no terminal.
 bool tty_setup(int fd);
-
-// Raw mode from the saved settings: no canonical input, no echo, no CR or NL
-// translation, no flow control, no extended input keys; one byte at a time.
-// The interrupt and quit keys keep their signals, with NOFLSH so that neither
-// flushes queued input or output; the suspend key is switched off. Output
-// post-processing stays as the user had it.
-termios raw_settings(const termios& saved);
 
 // The terminal's erase key (usually 127); 127 when it has none.
 std::uint8_t tty_erase_key();

@@ -13,7 +13,7 @@ Int16 total;
 
 int main() {
   start_program();
-  const StackFrame frame(kFrameLink, 2, {0x0000, 0x0010});  // local: the loop's upper bound
+  const StackFrame frame(kFrameLink, kInt16Local, {0x0000, 0x0010});  // the loop's upper bound
   clear_screen();
   N = ask_int("...koji clan: ", {0x0000, 0x0028}, {0x0000, 0x0044});
   const Int16 last = N;

@@ -7,7 +7,7 @@ Int16 x;
 Int16 y;
 
 Int16 gcd_of(Int16 a, Int16 b) {
-  const StackFrame frame(2 * kInt16Arg + kNearCall, 2, {0x0000, 0x0008});
+  const StackFrame frame(2 * kInt16Arg + kNearCall, kInt16Result, {0x0000, 0x0008});
   if (b == 0) return a;
   return gcd_of(b, int_mod(a, b, {0x0000, 0x0024}));
 }

@@ -8,7 +8,7 @@ Int16 b;
 
 // Nothing but an exponent of 1 ends the recursion.
 Int16 power_of(Int16 base, Int16 exponent) {
-  const StackFrame frame(2 * kInt16Arg + kNearCall, 2, {0x0000, 0x0008});
+  const StackFrame frame(2 * kInt16Arg + kNearCall, kInt16Result, {0x0000, 0x0008});
   if (exponent == 1) return base;
   return wrap16(power_of(base, wrap16(exponent - 1)) * base);
 }

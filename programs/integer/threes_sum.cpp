@@ -6,7 +6,7 @@ namespace {
 Int16 n;
 
 Int16 sum_threes(Int16 k) {
-  const StackFrame frame(kInt16Arg + kNearCall, 2, {0x0000, 0x0008});
+  const StackFrame frame(kInt16Arg + kNearCall, kInt16Result, {0x0000, 0x0008});
   if (k <= 0) return 0;
   if (int_mod(k, 3, {0x0000, 0x001E}) == 0) return wrap16(sum_threes(wrap16(k - 1)) + k);
   return sum_threes(wrap16(k - 1));

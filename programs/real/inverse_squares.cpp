@@ -3,7 +3,6 @@
 // an Int16 product and wraps like one: from 182 on the terms change sign, and
 // at 256 the square is 0 and the division stops the program.
 #include "console/real6.h"
-#include "console/real6_text.h"
 #include "exercise.h"
 
 namespace {
@@ -12,7 +11,7 @@ Int16 limit;
 
 // The terms are formed and added on the way back, the term of index 1 first.
 Real6 inverse_square_sum(Int16 n) {
-  const StackFrame frame(kInt16Arg + kNearCall, 8, {0x0000, 0x0040});
+  const StackFrame frame(kInt16Arg + kNearCall, kRealResult + kInt16Local, {0x0000, 0x0040});
   Real6 result{};
   if (n > 0) {
     const Int16 sign = n % 2 != 0 ? 1 : -1;

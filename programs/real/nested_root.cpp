@@ -1,7 +1,6 @@
 // Writes n square roots nested in one another, each of 4 plus the next:
 // sqrt(4 + sqrt(4 + ...)), one recursion level per root, with two decimals.
 #include "console/real6.h"
-#include "console/real6_text.h"
 #include "exercise.h"
 
 namespace {
@@ -12,7 +11,7 @@ Int16 count;
 
 // The innermost level, n <= 0, gives 0.0, so a count of 1 gives sqrt(4.0).
 Real6 nested_sqrt(Int16 n) {
-  const StackFrame frame(kInt16Arg + kNearCall, 6, {0x0000, 0x0040});
+  const StackFrame frame(kInt16Arg + kNearCall, kRealResult, {0x0000, 0x0040});
   if (n <= 0) return Real6{};
   const Real6 inner = nested_sqrt(wrap16(n - 1));
   const Real6 sum = real_add(inner, kFour, {0x0000, 0x0058});

@@ -1,8 +1,14 @@
 // Reads a digit text and its base, asking again until the digits fit the base,
 // then writes the number in a second base, each digit as a decimal number.
+#include "console/number_syntax.h"
 #include "exercise.h"
 
 namespace {
+
+// The locals of digits_valid and of a level of digits_value: the level's copy
+// of the text, the work text of char_to_text, and their counters and numbers.
+constexpr std::uint16_t kDigitCounters = 10;
+constexpr std::uint16_t kDigitLocals = kTextLocal + kTextLocal + kDigitCounters;
 
 ShortText digits;
 Int16 from_base;
@@ -21,7 +27,7 @@ Int16 digit_value(std::uint8_t ch, Int16 base) {
 bool is_digit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
 
 bool digits_valid(ShortText text, Int16 base) {
-  const StackFrame frame(kRefArg + kInt16Arg + kNearCall, 522, {0x0000, 0x0008});
+  const StackFrame frame(kRefArg + kInt16Arg + kNearCall, kDigitLocals, {0x0000, 0x0008});
   if (text.length == 0) return false;
   for (int k = 1; k <= text.length; ++k) {
     const std::uint8_t ch = text.at(k);
@@ -34,7 +40,7 @@ bool digits_valid(ShortText text, Int16 base) {
 
 // Adds to total the value of the digits at positions 1 to k, the first the most significant.
 void digits_value(Int16 base, Int16 k, ShortText text, Int16& total) {
-  const StackFrame frame(2 * kInt16Arg + 2 * kRefArg + kNearCall, 522, {0x0000, 0x00A0});
+  const StackFrame frame(2 * kInt16Arg + 2 * kRefArg + kNearCall, kDigitLocals, {0x0000, 0x00A0});
   Int16 term = 0;
   Int16 power = 1;
   if (k > 0) {

@@ -4,11 +4,16 @@
 
 namespace {
 
+// has_vowel's locals: its copy of the text and its counters.
+constexpr std::uint16_t kHasVowelLocals = kTextLocal + 8;
+// A level of strip_vowels: its copy of the text, two work texts for the concatenation.
+constexpr std::uint16_t kStripLocals = kTextLocal + 2 * kTextLocal;
+
 ShortText message;
 ShortText stripped;
 
 bool has_vowel(ShortText text) {
-  const StackFrame frame(kRefArg + kNearCall, 264, {0x0000, 0x0008});
+  const StackFrame frame(kRefArg + kNearCall, kHasVowelLocals, {0x0000, 0x0008});
   bool found = false;
   for (int k = 1; k <= text.length; ++k) {
     if (VOWELS.contains(text.at(k))) found = true;
@@ -18,7 +23,7 @@ bool has_vowel(ShortText text) {
 
 // Appends to result, in order, the characters among the first k of text that are not vowels.
 void strip_vowels(ShortText text, Int16 k, ShortText& result) {
-  const StackFrame frame(2 * kRefArg + kInt16Arg + kNearCall, 768, {0x0000, 0x0060});
+  const StackFrame frame(2 * kRefArg + kInt16Arg + kNearCall, kStripLocals, {0x0000, 0x0060});
   if (k <= 0) return;
   strip_vowels(text, wrap16(k - 1), result);
   if (VOWELS.contains(text.at(k))) return;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
 
@@ -26,27 +28,38 @@ TEST(Signals, BreakKeyDuringTheFinalWait) {
   EXPECT_EQ(session.cursor(), (CursorPosition{0, 2}));
 }
 
-TEST(Signals, QuitKeyEndsALongComputationAtOnce) {
-  PtySession session("fib_term");
-  ASSERT_TRUE(session.wait_for_row(0, "...koji clan:"));
-  session.send("60\r");
-  ASSERT_TRUE(session.wait_until([&] { return session.cursor() == CursorPosition{0, 1}; }));
-  session.send("\x1c");
-  expect_exit(session, 255);
-  EXPECT_EQ(session.row(0), "...koji clan: 60");
-  EXPECT_EQ(session.row(1), "");
-}
-
-TEST(Signals, SystemBreakSignalsEndAtOnce) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(signal_number);
-    PtySession session("count_up");
-    ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
-    session.send("12");
-    ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12"));
-    session.send_signal(signal_number);
+// The quit key and the system's break signals end the program at once, also
+// in the middle of a computation that writes nothing: exit 255, no "^C", the
+// screen as it was.
+TEST(Signals, SystemBreakEndsAtOnce) {
+  struct Case {
+    const char* program;
+    const char* typed;
+    const char* row0;        // the prompt and the typed value
+    CursorPosition waiting;  // where the cursor stands when the break comes
+    int signal_number;       // 0: the quit key, typed
+  };
+  constexpr const char* kQuitKey = "\x1c";
+  for (const Case& c : {
+           Case{"fib_term", "60\r", "...koji clan: 60", {0, 1}, 0},  // computing fib(60)
+           Case{"count_up", "12", "...do kojeg broja: 12", {21, 0}, SIGTERM},
+           Case{"count_up", "12", "...do kojeg broja: 12", {21, 0}, SIGHUP},
+           Case{"count_up", "12", "...do kojeg broja: 12", {21, 0}, SIGQUIT},
+       }) {
+    SCOPED_TRACE(std::string(c.program) + ", signal " + std::to_string(c.signal_number));
+    PtySession session(c.program);
+    ASSERT_TRUE(session.wait_until([&] { return !session.row(0).empty(); }));  // the prompt
+    session.send(c.typed);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.row(0) == c.row0 && session.cursor() == c.waiting; }))
+        << session.screen();
+    if (c.signal_number == 0) {
+      session.send(kQuitKey);
+    } else {
+      session.send_signal(c.signal_number);
+    }
     expect_exit(session, 255);
-    EXPECT_EQ(session.row(0), "...do kojeg broja: 12");
+    EXPECT_EQ(session.row(0), c.row0);
     EXPECT_EQ(session.row(1), "");
   }
 }

@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "tests/support/pty_session.h"
 #include "tests/support/transcript.h"
@@ -121,15 +120,6 @@ TEST(BaseConvertProgram, LettersForABaseStopWith106BelowThem) {
   check_conversions({{"12", "10", "abc", runtime_error(106, "0000:0284"), 106}});
 }
 
-TEST(BaseConvertProgram, InputThatEndsBeforeAValueEndsWith255) {
-  for (const auto& [typed, shown] :
-       {std::pair<std::string, std::string>{"12\n", "...broj: 12\r\n...baza: "},
-        {"12\n2\n", asked("12", "2") + "...ponovo......broj: "},
-        {"12\n10\n", asked("12", "10") + "...u bazu: "}}) {
-    expect_input_end("base_convert", typed, shown);
-  }
-}
-
 // ---- vowel_strip ----
 
 std::string asked_message(const std::string& text) { return "...poruka: " + text + "\r\n"; }
@@ -167,8 +157,21 @@ TEST(VowelStripProgram, AsksAgainUntilTheMessageHoldsAVowel) {
              0);
 }
 
-TEST(VowelStripProgram, InputThatEndsWhileAskingEndsWith255) {
-  expect_input_end("vowel_strip", "xyz\n", asked_message("xyz") + "...ponovo ...poruka: ");
+// ---- input that ends while a value is asked for ----
+
+TEST(TextPrograms, InputThatEndsBeforeAValueEndsWith255) {
+  struct Case {
+    const char* program;
+    std::string typed, shown;
+  };
+  for (const Case& c : {
+           Case{"base_convert", "12\n", "...broj: 12\r\n...baza: "},
+           Case{"base_convert", "12\n2\n", asked("12", "2") + "...ponovo......broj: "},
+           Case{"base_convert", "12\n10\n", asked("12", "10") + "...u bazu: "},
+           Case{"vowel_strip", "xyz\n", asked_message("xyz") + "...ponovo ...poruka: "},
+       }) {
+    expect_input_end(c.program, c.typed, c.shown);
+  }
 }
 
 // ---- vowel_paint ----

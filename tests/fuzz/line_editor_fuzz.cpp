@@ -10,6 +10,7 @@
 
 #include "console/frame.h"
 #include "console/line_input.h"
+#include "console/number_syntax.h"
 #include "tests/support/int_syntax_model.h"
 #include "tests/support/memory_host.h"
 

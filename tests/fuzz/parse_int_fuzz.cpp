@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/line_input.h"
+#include "console/number_syntax.h"
 #include "tests/support/int_syntax_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -27,18 +27,11 @@ struct Case {
   Real6 a, b;
 };
 
-std::string hex_of(Real6 x) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X", x.bytes[0], x.bytes[1],
-                x.bytes[2], x.bytes[3], x.bytes[4], x.bytes[5]);
-  return text;
-}
-
-std::string result_of(RealResult r) { return r.overflow ? "overflow" : hex_of(r.value); }
+std::string result_of(RealResult r) { return r.overflow ? "overflow" : to_hex(r.value); }
 
 [[noreturn]] void fail(const Case& c, const std::string& detail) {
-  std::fprintf(stderr, "real6_fuzz: %s, a = %s, b = %s: %s\n", c.operation, hex_of(c.a).c_str(),
-               hex_of(c.b).c_str(), detail.c_str());
+  std::fprintf(stderr, "real6_fuzz: %s, a = %s, b = %s: %s\n", c.operation, to_hex(c.a).c_str(),
+               to_hex(c.b).c_str(), detail.c_str());
   std::abort();
 }
 
@@ -49,11 +42,6 @@ void require_result(const Case& c, RealResult got, RealResult expected) {
 }
 
 // --- Models of the arithmetic ---
-
-Real6 with_sign_flipped(Real6 x) {
-  x.bytes[5] ^= 0x80U;
-  return x;
-}
 
 int top_bit(std::uint64_t w) {
   int top = 63;
@@ -99,6 +87,8 @@ Real6 model_times_ten(Real6 x) {
   return round_exact(false, Uint128{real_significand(x)} * 10, real_exponent(x) - 168).value;
 }
 
+// The system's own steps, restated to pin them (the root is also checked
+// independently, within a unit of the exact root, by check_square_root).
 // Newton's iteration on exact cores: the start takes x's fraction with half
 // its exponent (toward minus infinity); each step halves quotient + y by its
 // exponent byte and stops once the change falls below the threshold. Zero if
@@ -110,7 +100,7 @@ Real6 newton_root(Real6 x) {
   for (int step = 0; step < 100; ++step) {
     Real6 next = exact_sum(exact_quotient(x, y).value, y).value;
     --next.bytes[0];
-    const Real6 change = model_sum(next, with_sign_flipped(y)).value;
+    const Real6 change = model_sum(next, real_negate(y)).value;
     y = next;
     if (real_exponent(change) < start - 20) return y;
   }
@@ -135,6 +125,8 @@ Real6 model_scale10(Real6 x, int k) {
   return (k >= 0 ? exact_product(x, power) : exact_quotient(x, power)).value;
 }
 
+// The system's own steps, restated to pin them (close_to_exact checks the
+// result independently, against the exact decimal expansion of x).
 // The decimal exponent estimated from the binary one (floor of
 // ((e - 128) x 77 + 5) / 256, at least -38), |x| scaled by it into [1, 10)
 // (one more tenfold when below 1), and that value's first twelve digits.
@@ -150,7 +142,7 @@ ModelDigits model_digits(const Case& c, Real6 x) {
     --exponent;
   }
   const Decimal expansion = exact_decimal(y);
-  if (expansion.exponent != 0) fail(c, "scaled " + hex_of(y) + " is outside [1, 10)");
+  if (expansion.exponent != 0) fail(c, "scaled " + to_hex(y) + " is outside [1, 10)");
   std::copy_n(expansion.digits, 12, result.digits);
   result.exponent = exponent;
   return result;
@@ -290,11 +282,11 @@ void check_square_root(const Case& c) {
   x.bytes[5] &= 0x7FU;
   const Real6 root = real_sqrt(x, {0, 1});
   const int shift = real_exponent(x) - 2 * real_exponent(root) + 168;
-  if (shift < 0 || shift > 80) fail(c, "root " + hex_of(root) + " is far off");
+  if (shift < 0 || shift > 80) fail(c, "root " + to_hex(root) + " is far off");
   const Uint128 scaled = Uint128{real_significand(x)} << shift;
   const Uint128 m = real_significand(root);
   if (!((m - 1) * (m - 1) < scaled && scaled < (m + 1) * (m + 1))) {
-    fail(c, "root " + hex_of(root) + " is not within a unit of the exact root");
+    fail(c, "root " + to_hex(root) + " is not within a unit of the exact root");
   }
   require_result(c, {root, false}, {newton_root(x), false});
 }
@@ -349,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 1:
       c.operation = "sub";
-      require_result(c, real_sub_core(c.a, c.b), model_sum(c.a, with_sign_flipped(c.b)));
+      require_result(c, real_sub_core(c.a, c.b), model_sum(c.a, real_negate(c.b)));
       break;
     case 2:
       c.operation = "mul";

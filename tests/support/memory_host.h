@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/host/host.h"
 #include "console/window.h"
@@ -25,6 +26,7 @@ class MemoryHost : public Host {
   std::string transcript;  // every byte put through the character output
   int shows = 0;
   int discards = 0;
+  bool break_pressed = false;  // the break key, taken by the run-time's break check
   std::deque<Key> keys;    // when empty, input has ended
   std::function<void()> on_key;  // runs before each key is delivered
 
@@ -38,6 +40,7 @@ class MemoryHost : public Host {
   void show(const Window&) override { ++shows; }
   Key read_key() override;
   void discard_typeahead() override;
+  bool take_break() override { return std::exchange(break_pressed, false); }
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view note) override;
 };

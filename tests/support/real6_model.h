@@ -1,16 +1,27 @@
 // Exact models of six-byte real results for the tests and the fuzz targets:
 // rounding of an exact value on 128-bit integers, the exact sum, product and
-// quotient rounded, and the exact decimal expansion of a value.
+// quotient rounded, and the exact decimal expansion of a value; and the six
+// bytes of a value as text, for failure output.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "console/real6.h"
 
 __extension__ using Uint128 = unsigned __int128;
 __extension__ using Int128 = __int128;
+
+// Six bytes in memory order, as two hexadecimal digits each: "81 FA 33 F3 04 35".
+inline std::string to_hex(Real6 x) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X", x.bytes[0], x.bytes[1],
+                x.bytes[2], x.bytes[3], x.bytes[4], x.bytes[5]);
+  return text;
+}
 
 // The exact value mantissa x 2^power rounded to 40 bits, to nearest with ties
 // away from zero, as a Real6 (whose value is significand x 2^(e - 168)); an

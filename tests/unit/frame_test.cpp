@@ -5,6 +5,7 @@
 #include "console/frame.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST(Break, WhileWaitingForEnterEndsAfterTheTypedTextWith255) {
   host.type("xy");
   host.type("zz\r");
   host.on_key = [&] {
-    if (host.keys.size() == 3) run_state.break_flag = 1;
+    if (host.keys.size() == 3) host.break_pressed = true;
   };
   const ProgramEnded ended = run_program(host, [] { skip_line(); });
   EXPECT_EQ(host.transcript, "xy^C\r\n");
@@ -110,17 +111,48 @@ TEST(Break, WhileWaitingForEnterEndsAfterTheTypedTextWith255) {
 
 TEST(Break, DuringOutputStopsAfterTheStatementInProgress) {
   MemoryHost host;
-  const ProgramEnded ended = run_program(host, [] {
+  const ProgramEnded ended = run_program(host, [&] {
     write_text("1 ", 0);
     write_end();
     write_text("2 ", 0);
-    run_state.break_flag = 1;
+    host.break_pressed = true;
     write_end();
     write_text("3 ", 0);
     write_end();
   });
   EXPECT_EQ(host.transcript, "1 2 ^C\r\n");
   EXPECT_EQ(ended.code, 255);
+}
+
+// A break key pressed and not yet acted on when the program ends: the flush
+// of an ordinary end or of an error stop ends in the break check, so the
+// break wins and the error message is lost; the system's break ends at once
+// without looking at it.
+TEST(EndPrecedence, PendingBreakWinsOverEndAndErrorStopButNotOverSystemBreak) {
+  struct Case {
+    const char* way_out;
+    void (*end)();
+    const char* transcript;
+    int code;
+    const char* note;
+  };
+  for (const Case& c : {
+           Case{"ordinary end", [] { end_program(0); }, "out^C\r\n", 255, ""},
+           Case{"error stop", [] { run_error(202, {0, 0x40}); }, "out^C\r\n", 255, ""},
+           Case{"system break", [] { end_as_system_break("input ended"); }, "out", 255,
+                "input ended"},
+       }) {
+    MemoryHost host;
+    const ProgramEnded ended = run_program(host, [&] {
+      write_text("out", 0);
+      host.break_pressed = true;
+      c.end();
+    });
+    EXPECT_EQ(host.transcript, c.transcript) << c.way_out;
+    EXPECT_EQ(ended.code, c.code) << c.way_out;
+    EXPECT_EQ(ended.message, "") << c.way_out;
+    EXPECT_EQ(ended.note, c.note) << c.way_out;
+  }
 }
 
 TEST(Division, TruncatesTowardZeroAndFaultsWith200) {

@@ -10,6 +10,7 @@
 
 #include "console/frame.h"
 #include "console/line_input.h"
+#include "console/number_syntax.h"
 #include "console/window.h"
 #include "tests/support/memory_host.h"
 

@@ -23,13 +23,6 @@ inline Real6 hex(const char* text) {
   return x;
 }
 
-inline std::string to_hex(Real6 x) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X", x.bytes[0], x.bytes[1],
-                x.bytes[2], x.bytes[3], x.bytes[4], x.bytes[5]);
-  return text;
-}
-
 // p / q, rounded.
 inline Real6 ratio(std::int32_t p, std::int32_t q) {
   return real_div_core(real_from_int(p), real_from_int(q)).value;

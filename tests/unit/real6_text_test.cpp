@@ -9,6 +9,7 @@
 #include "console/real6.h"
 #include "console/real6_text.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 #include "tests/support/real6_model.h"
 #include "tests/unit/real6_testing.h"
@@ -51,11 +52,13 @@ TEST(RealDigits, ZeroAndTheEndsOfTheRange) {
   }
 }
 
-// The twelve digits are those of |x| scaled into [1, 10) by the estimate of
-// its decimal exponent from the binary one, and once more by ten when that
-// leaves it below 1: exactly the leading digits of that Real6, truncated. And
-// they stay within 7 units of their last place of |x| itself: the scaling
-// rounds at most six times, by at most 2^-40 each.
+// Two checks. The first pins the system's own steps, so it restates them: the
+// twelve digits are those of |x| scaled into [1, 10) by the estimate of its
+// decimal exponent from the binary one, and once more by ten when that leaves
+// it below 1: exactly the leading digits of that Real6, truncated. The second
+// is independent of those steps: the digits stay within 7 units of their last
+// place of |x| itself, by its exact decimal expansion (the scaling rounds at
+// most six times, by at most 2^-40 each).
 TEST(RealDigits, AreTheExactLeadingDigitsOfTheScaledValue) {
   RealSource source(8);
   for (int i = 0; i < 100000; ++i) {

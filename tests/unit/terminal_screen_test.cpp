@@ -24,7 +24,7 @@ class TerminalScreenTest : public testing::Test {
     model.right = columns - 1;
     model.bottom = rows - 1;
     model.x = model.y = 0;
-    model.attr = model.start_attr = 0x07;
+    model.attr = 0x07;
     model.scrolls = model.clears = 0;
     blank_all(0x07);
     screen_start(screen,

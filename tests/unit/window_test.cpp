@@ -6,6 +6,7 @@
 #include "console/frame.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "console/write.h"
 #include "tests/support/memory_host.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(WindowSetup, StartAttributeNeverBlinksAndClearUsesIt) {
   host.attribute = 0x9E;
   host.size = {40, 50};
   start_program(host);
-  EXPECT_EQ(window.start_attr, 0x1E);
+  EXPECT_EQ(window.attr, 0x1E);  // the current attribute starts as the start attribute
   EXPECT_EQ(window.right, 39);
   EXPECT_EQ(window.bottom, 49);
   window.x = 5;
@@ -112,8 +113,8 @@ TEST(WindowSetup, StartAttributeNeverBlinksAndClearUsesIt) {
 
 TEST(Output, ReachesTheScreenInPiecesOf128EachFollowedByTheBreakCheck) {
   MemoryHost host;
-  const ProgramEnded ended = run_program(host, [] {
-    run_state.break_flag = 1;
+  const ProgramEnded ended = run_program(host, [&] {
+    host.break_pressed = true;
     write_text(ShortText(std::string(200, 'x')), 0);
   });
   EXPECT_EQ(host.transcript, std::string(128, 'x') + "^C\r\n");
@@ -122,8 +123,8 @@ TEST(Output, ReachesTheScreenInPiecesOf128EachFollowedByTheBreakCheck) {
 
 TEST(Output, EmptyStatementStillChecksTheBreak) {
   MemoryHost host;
-  const ProgramEnded ended = run_program(host, [] {
-    run_state.break_flag = 1;
+  const ProgramEnded ended = run_program(host, [&] {
+    host.break_pressed = true;
     write_text("", 0);
     write_end();
     ADD_FAILURE() << "the break was not noticed";

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The scripts refuse wrong arguments with their usage and exit code 2, before
+# they install or build anything: names are whole words, never patterns, and
+# the usage names what may be chosen: scripts/run every program built.
+#   refuse_arguments.sh SOURCE_DIR PROGRAM...
+set -euo pipefail
+scripts=$1/scripts
+shift
+declare -A named=([run]=count_up [fuzz]=parse_int_fuzz [package]=OUTDIR [test]=arguments
+                  [screenshots]=arguments)
+failed=0
+refuses() {
+  local script=$1 out status=0
+  shift
+  out=$("$scripts/$script" "$@" 2>&1 </dev/null) || status=$?
+  if [ "$status" -ne 2 ] || [[ $out != usage:* || $out != *"${named[$script]}"* ]]; then
+    echo "scripts/$script $*: exit $status, wrote: $out" >&2
+    failed=1
+  fi
+}
+
+refuses run
+refuses run 'fib_.*'
+refuses run fib
+refuses run count_up count_down
+refuses run 'count_up '
+refuses run ''
+refuses run ../count_up
+refuses fuzz nope
+refuses fuzz 'parse_.*'
+refuses fuzz 'parse_int_fuzz real6_fuzz'
+refuses fuzz parse_int_fuzz 0
+refuses fuzz parse_int_fuzz 10s
+refuses fuzz all 5 extra
+refuses fuzz all 5 0
+refuses fuzz all 5 2 extra
+refuses package a b
+refuses test x
+refuses screenshots x
+usage=$("$scripts/run" 2>&1) || true
+for program in "$@"; do
+  [[ " $usage " == *" $program "* ]] || { echo "scripts/run does not offer $program" >&2; failed=1; }
+done
+exit $failed
