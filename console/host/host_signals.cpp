@@ -1,12 +1,14 @@
 #include "console/host/host_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
+#include "console/host/fd_output.h"
 #include "console/host/tty_mode.h"
 
 namespace {
@@ -22,11 +24,11 @@ char farewell[2][kFarewellMaxBytes];
 std::size_t farewell_size[2];
 volatile std::sig_atomic_t farewell_index = 0;
 
+// Never waits: a terminal that no longer reads must not hold up the end or
+// the stop, so the settings are restored before it is tried.
 void write_farewell() {
   const int i = farewell_index;
-  if (farewell_size[i] > 0) {
-    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, farewell[i], farewell_size[i]);
-  }
+  if (farewell_size[i] > 0) write_without_blocking(STDOUT_FILENO, farewell[i], farewell_size[i]);
 }
 
 void on_break_key(int) {
@@ -37,8 +39,8 @@ void on_break_key(int) {
 }
 
 void on_system_break(int) {
-  write_farewell();
   tty_restore();
+  write_farewell();
   _exit(255);
 }
 
@@ -46,15 +48,15 @@ void handle(int signal_number, void (*handler)(int));
 
 void on_stop(int) {
   const int saved_errno = errno;
-  write_farewell();
   tty_suspend();
+  write_farewell();
   // Stop with the default action, then take the signal again once continued.
   handle(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
   handle(SIGTSTP, on_stop);
   // Continued, or never stopped (an orphaned process group ignores the stop):
   // raw mode again, and the screen drawn anew since the farewell reset the pen.

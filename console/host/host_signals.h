@@ -1,12 +1,14 @@
 // The signals of a running program.
 //   SIGINT                   the break key: sets the break flag, which this
 //                            file owns, and wakes a blocked key read
-//   SIGTERM, SIGHUP, SIGQUIT the operating system's break request: the farewell
-//                            bytes, the terminal's settings restored, exit 255
-//   SIGTSTP                  settings restored (and the farewell), then stopped
+//   SIGTERM, SIGHUP, SIGQUIT the operating system's break request: the terminal's
+//                            settings restored, the farewell bytes, exit 255
+//   SIGTSTP                  settings restored, the farewell bytes, then stopped
 //   SIGCONT                  raw mode again; the screen is to be drawn anew
 //   SIGPIPE                  ignored, so that a failed write ends the program
-// The handlers make async-signal-safe calls only and keep errno.
+// The handlers make async-signal-safe calls only and keep errno. The farewell
+// goes out only as far as the terminal takes it at once, so a terminal that
+// has stopped reading never holds up an end or a stop.
 #pragma once
 
 #include <cstddef>

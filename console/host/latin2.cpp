@@ -26,8 +26,8 @@ char lower_ascii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch
 bool codeset_is_utf8(std::string_view name) {
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view codeset = name.substr(dot + 1);
-  codeset = codeset.substr(0, codeset.find('@'));
+  name.remove_prefix(dot + 1);
+  const std::string_view codeset = name.substr(0, name.find('@'));
   char squeezed[8];
   std::size_t size = 0;
   for (const char ch : codeset) {

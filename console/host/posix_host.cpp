@@ -23,6 +23,7 @@
 #include "console/host/host_signals.h"
 #include "console/host/key_decoder.h"
 #include "console/host/latin2.h"
+#include "console/host/standard_fds.h"
 #include "console/host/terminal_screen.h"
 #include "console/host/host.h"
 #include "console/host/tty_mode.h"
@@ -118,9 +119,11 @@ void show_on_terminal(const Window& model) {
 // --- the keyboard ---
 
 void setup_input() {
-  // The handlers first: from the moment raw mode is on, every way out restores it.
+  // The handlers first: from the moment a setting changes, every way out restores it.
   input.wake_fd = install_signal_handlers();
-  input.terminal = tty_setup(STDIN_FILENO);
+  input.terminal = tty_setup(STDIN_FILENO, TtyUse::keyboard);
+  // Keys from a pipe, the window on a terminal: what is typed there is not echoed over it.
+  if (!input.terminal && output.terminal) tty_setup(STDOUT_FILENO, TtyUse::display);
   decoder_start(input.keys, tty_erase_key(), locale_speaks_utf8(locale_name()));
 }
 
@@ -235,7 +238,8 @@ PosixHost host;
 }  // namespace
 
 Host& process_host() {
-  setup_input();
+  reserve_standard_fds();
   setup_output();
+  setup_input();
   return host;
 }

@@ -9,8 +9,8 @@ namespace {
 
 int tty_fd = -1;
 termios saved_settings;
-termios raw;
-volatile std::sig_atomic_t raw_wanted = 0;
+termios applied;  // raw mode or quiet, as the terminal's use needs
+volatile std::sig_atomic_t mode_wanted = 0;
 
 termios raw_settings(const termios& saved) {
   termios t = saved;
@@ -23,13 +23,20 @@ termios raw_settings(const termios& saved) {
   return t;
 }
 
+termios quiet_settings(const termios& saved) {
+  termios t = saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return t;
+}
+
 }  // namespace
 
-bool tty_setup(int fd) {
+bool tty_setup(int fd, TtyUse use) {
   if (tcgetattr(fd, &saved_settings) != 0) return false;
-  raw = raw_settings(saved_settings);
+  applied = use == TtyUse::keyboard ? raw_settings(saved_settings)
+                                    : quiet_settings(saved_settings);
   tty_fd = fd;
-  raw_wanted = 1;
+  mode_wanted = 1;
   tty_resume();
   return true;
 }
@@ -40,7 +47,7 @@ std::uint8_t tty_erase_key() {
 }
 
 void tty_restore() {
-  raw_wanted = 0;
+  mode_wanted = 0;
   tty_suspend();
 }
 
@@ -49,5 +56,5 @@ void tty_suspend() {
 }
 
 void tty_resume() {
-  if (tty_fd >= 0 && raw_wanted) tcsetattr(tty_fd, TCSANOW, &raw);
+  if (tty_fd >= 0 && mode_wanted) tcsetattr(tty_fd, TCSANOW, &applied);
 }

@@ -7,21 +7,9 @@
 #include <string>
 
 #include "tests/support/process.h"
+#include "tests/support/short_runs.h"
 
 namespace {
-
-struct Script {
-  const char* program;
-  const char* values;  // the lines that answer its prompts, before the final Enter
-};
-
-const Script kScripts[] = {
-    {"nested_root", "5\n"},          {"inverse_squares", "5\n"},  {"base_convert", "12\n10\n2\n"},
-    {"vowel_strip", "hello\n"},      {"vowel_paint", "hello\n"},  {"count_up", "5\n"},
-    {"count_down", "5\n"},           {"binary_digits", "6\n"},    {"read_limit", "7\n"},
-    {"fib_list", "7\n"},             {"fib_sum", "7\n"},          {"fib_term", "7\n"},
-    {"power", "2\n10\n"},            {"gcd", "12\n18\n"},         {"threes_sum", "10\n"},
-};
 
 void expect_end(const RunResult& run, bool values_complete, const std::string& what) {
   ASSERT_FALSE(run.timed_out) << what;
@@ -34,7 +22,7 @@ void expect_end(const RunResult& run, bool values_complete, const std::string& w
 }
 
 TEST(InputEnd, CutAfterEachLine) {
-  for (const Script& script : kScripts) {
+  for (const ShortRun& script : kShortRuns) {
     const std::string values = script.values;
     for (std::size_t cut = 0; cut != std::string::npos; cut = values.find('\n', cut + 1)) {
       const std::size_t length = cut == 0 ? 0 : cut + 1;
@@ -51,7 +39,7 @@ TEST(InputEnd, AskingLoopsEndWhenInputEnds) {
 }
 
 TEST(InputEnd, DevNull) {
-  for (const Script& script : kScripts) {
+  for (const ShortRun& script : kShortRuns) {
     expect_end(run_with_files(script.program, "/dev/null", nullptr, 10), false, script.program);
   }
 }

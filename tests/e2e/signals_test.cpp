@@ -7,12 +7,31 @@
 
 #include <string>
 
+#include "tests/support/process.h"
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
 
 namespace {
 
 constexpr const char* kCountPrompt = "...do kojeg broja:";
+constexpr double kPromptly = 1.0;  // seconds: an end that waits for nothing
+
+// count_up writing its numbers to a terminal whose output has stopped: it
+// waits in a write that nothing will ever take.
+void block_in_output(PtySession& session) {
+  ASSERT_TRUE(session.wait_for_row(0, kCountPrompt));
+  session.stop_output();
+  session.send("2643\r");
+  ASSERT_TRUE(session.wait_until([&] { return waits_in_write(session.pid()); }));
+}
+
+void expect_gone_promptly(PtySession& session) {
+  const ExitStatus status = session.wait_exit(kPromptly);
+  EXPECT_FALSE(status.timed_out);
+  EXPECT_TRUE(status.exited && status.code == 255) << "code " << status.code << ", signal "
+                                                   << status.signal;
+  expect_settings_restored(session);
+}
 
 TEST(Signals, BreakKeyDuringTheFinalWait) {
   PtySession session("count_up");
@@ -62,6 +81,28 @@ TEST(Signals, SystemBreakEndsAtOnce) {
     EXPECT_EQ(session.row(0), c.row0);
     EXPECT_EQ(session.row(1), "");
   }
+}
+
+TEST(Signals, SystemBreakSignalsEndWhenTheTerminalTakesNothing) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    PtySession session("count_up");
+    block_in_output(session);
+    session.send_signal(signal_number);
+    expect_gone_promptly(session);
+  }
+}
+
+TEST(Signals, StopWhenTheTerminalTakesNothing) {
+  PtySession session("count_up");
+  block_in_output(session);
+  session.send_signal(SIGTSTP);
+  ASSERT_TRUE(session.wait_stopped(kPromptly));
+  expect_settings_restored(session);
+  session.send_signal(SIGCONT);
+  ASSERT_TRUE(session.wait_until([&] { return (session.settings_now().c_lflag & ICANON) == 0; }));
+  session.send_signal(SIGTERM);
+  expect_gone_promptly(session);
 }
 
 TEST(Signals, StopAndContinueFromOutside) {

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -52,14 +54,22 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
-// In the started program's process: its standard streams, then the signals
-// as a shell leaves them (a shell that starts the tests in the background may
-// have left SIGINT ignored, and the tests ignore SIGPIPE), then the program.
-[[noreturn]] void exec_program(const std::string& path, const char* input_path, int input_fd,
-                               int output_fd, int error_fd) {
-  dup2(input_path ? open(input_path, O_RDONLY) : input_fd, 0);
+// In the started program's process: its standard streams and limits, then
+// the signals as a shell leaves them (a shell that starts the tests in the
+// background may have left SIGINT ignored, and the tests ignore SIGPIPE),
+// then the program.
+[[noreturn]] void exec_program(const std::string& path, const ProgramStreams& streams,
+                               int input_fd, int output_fd, int error_fd) {
+  dup2(streams.input_path ? open(streams.input_path, O_RDONLY) : input_fd, 0);
   dup2(output_fd, 1);
   dup2(error_fd, 2);
+  for (int fd = 0; fd < 3; ++fd) {
+    if (streams.closed_fds & (1U << fd)) close(fd);
+  }
+  if (streams.stack_limit != 0) {
+    const rlimit limit{streams.stack_limit, streams.stack_limit};
+    if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(126);
+  }
   signal(SIGINT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
   sigset_t none;
@@ -82,7 +92,7 @@ PipedProgram::PipedProgram(std::string_view program, ProgramStreams streams) {
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     const int output_fd = streams.output_fd >= 0 ? streams.output_fd : out[1];
-    exec_program(path, streams.input_path, in[0], output_fd, err[1]);
+    exec_program(path, streams, in[0], output_fd, err[1]);
   }
   close_fd(in[0]);
   close_fd(out[1]);
@@ -185,6 +195,36 @@ RunResult PipedProgram::finish(double seconds) {
   return result_;
 }
 
+// The state letter of a process in /proc (R, S, T for stopped, ...).
+char process_state(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return '?';
+  char line[512] = {};
+  const std::size_t size = std::fread(line, 1, sizeof line - 1, file);
+  std::fclose(file);
+  const char* close_paren = std::strrchr(line, ')');
+  return close_paren != nullptr && close_paren + 2 < line + size ? close_paren[2] : '?';
+}
+
+bool waits_in_write(pid_t pid) {
+  // Any of its threads: the program may run on a thread of its own.
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    const pid_t thread = static_cast<pid_t>(std::stol(task.path().filename().string()));
+    if (process_state(thread) != 'S') continue;
+    std::FILE* file = std::fopen((task.path() / "syscall").c_str(), "r");
+    if (file == nullptr) continue;
+    long number = -1;
+    const bool read = std::fscanf(file, "%ld", &number) == 1;
+    std::fclose(file);
+    if (read && number == SYS_write) return true;
+  }
+  return false;
+}
+
 void wait_for_exit(pid_t pid, double seconds, RunResult& result) {
   const Clock::time_point deadline = after(seconds);
   int status = 0;
@@ -205,7 +245,12 @@ void wait_for_exit(pid_t pid, double seconds, RunResult& result) {
 }
 
 RunResult run_piped(std::string_view program, std::string_view input, double timeout_seconds) {
-  PipedProgram started(program);
+  return run_piped(program, input, ProgramStreams{}, timeout_seconds);
+}
+
+RunResult run_piped(std::string_view program, std::string_view input,
+                    const ProgramStreams& streams, double timeout_seconds) {
+  PipedProgram started(program, streams);
   started.send(input);
   started.close_input();
   return started.finish(timeout_seconds);

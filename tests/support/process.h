@@ -1,6 +1,7 @@
 // Runs a real exercise program with its standard input and output on pipes.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -23,11 +24,16 @@ std::string program_path(std::string_view name);
 char process_state(pid_t pid);
 
 // Where a started program's standard input and output come from, when not
-// from pipes that the test holds.
+// from pipes that the test holds, and the limits it starts under.
 struct ProgramStreams {
   const char* input_path = nullptr;  // standard input read from this file
   int output_fd = -1;                // standard output to this descriptor of the test's
+  unsigned closed_fds = 0;           // bit n set: standard descriptor n is closed
+  rlim_t stack_limit = 0;            // when set, the stack limit in bytes (soft and hard)
 };
+
+// Bits of ProgramStreams::closed_fds.
+constexpr unsigned kClosedInput = 1, kClosedOutput = 2, kClosedError = 4;
 
 // A program started with pipes that stay open while it runs: the test sends
 // it bytes, reads its output as it comes, signals it and collects its end.
@@ -75,6 +81,11 @@ struct PipedProgram {
   RunResult result_;
 };
 
+// The state letter of a process in /proc (R, S, T for stopped, ...).
+char process_state(pid_t pid);
+// Whether the process sleeps in a write, as on an output that takes nothing.
+bool waits_in_write(pid_t pid);
+
 // Waits for pid to end, killing it when the seconds run out; records in
 // result how it ended.
 void wait_for_exit(pid_t pid, double seconds, RunResult& result);
@@ -83,6 +94,9 @@ void wait_for_exit(pid_t pid, double seconds, RunResult& result);
 // collects its output and waits for it, killing it after timeout_seconds.
 RunResult run_piped(std::string_view program, std::string_view input,
                     double timeout_seconds = 20.0);
+// As run_piped, started with the given streams and limits.
+RunResult run_piped(std::string_view program, std::string_view input,
+                    const ProgramStreams& streams, double timeout_seconds = 20.0);
 
 // As run_piped, with standard input read from the file at path (for example
 // /dev/null) and standard output to a pipe, or to output_path when given.

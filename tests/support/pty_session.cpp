@@ -66,8 +66,14 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
   return env;
 }
 
-// In the program's process: the signals as a shell leaves them, then the program.
-[[noreturn]] void exec_program(const std::string& path, std::vector<std::string>& env) {
+// In the program's process: its standard descriptors as the options ask, the
+// signals as a shell leaves them, then the program.
+[[noreturn]] void exec_program(const std::string& path, std::vector<std::string>& env,
+                               const PtyOptions& options, int input_fd) {
+  if (input_fd >= 0) dup2(input_fd, STDIN_FILENO);
+  for (int fd = 0; fd < 3; ++fd) {
+    if (options.closed_fds & (1U << fd)) close(fd);
+  }
   for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCONT}) {
     signal(s, SIG_DFL);
   }
@@ -87,14 +93,14 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
 // that the program can be stopped, which an orphaned group cannot), tells its
 // pid through report_fd, and ends as the program ended.
 [[noreturn]] void lead_session(const std::string& path, std::vector<std::string>& env,
-                               int report_fd) {
+                               const PtyOptions& options, int input_fd, int report_fd) {
   signal(SIGTTOU, SIG_IGN);  // to hand the terminal to the job
   for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP}) signal(s, SIG_IGN);
   const pid_t program = fork();
   if (program == 0) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
-    exec_program(path, env);
+    exec_program(path, env, options, input_fd);
   }
   setpgid(program, program);
   tcsetpgrp(STDIN_FILENO, program);
@@ -164,6 +170,8 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
 
   const std::string path = program_path(program);
   std::vector<std::string> env = child_environment(options);
+  int input[2] = {-1, -1};
+  if (options.input_pipe && pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   leader_ = fork();
@@ -171,10 +179,13 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
   if (leader_ == 0) {
     close(master_);
     close(report[0]);
+    if (input[1] >= 0) close(input[1]);
     if (login_tty(slave) != 0) _exit(126);
-    lead_session(path, env, report[1]);
+    lead_session(path, env, options, input[0], report[1]);
   }
   close(slave);
+  if (input[0] >= 0) close(input[0]);
+  input_pipe_ = input[1];
   close(report[1]);
   if (read(report[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_)) pid_ = -1;
   close(report[0]);
@@ -194,6 +205,7 @@ PtySession::~PtySession() {
     waitpid(leader_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
+  if (input_pipe_ >= 0) close(input_pipe_);
   if (vt_ != nullptr) vterm_free(vt_);
 }
 
@@ -238,6 +250,24 @@ void PtySession::hang_up() {
   output_ended_ = true;
 }
 
+void PtySession::pipe_input(std::string_view bytes) {
+  if (input_pipe_ < 0) throw std::runtime_error("no input pipe");
+  while (!bytes.empty()) {
+    const ssize_t n = write(input_pipe_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  close(input_pipe_);
+  input_pipe_ = -1;
+}
+
+void PtySession::stop_output() {
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0 || tcflow(slave, TCOOFF) != 0) throw std::runtime_error("stop the output");
+  close(slave);
+}
+
 void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
 
 void PtySession::write_elsewhere(std::string_view bytes) {
@@ -246,6 +276,7 @@ void PtySession::write_elsewhere(std::string_view bytes) {
 
 bool PtySession::pump(int timeout_ms) {
   if (output_ended_) return false;
+
   pollfd fd{master_, POLLIN, 0};
   if (poll(&fd, 1, timeout_ms) <= 0) return true;
   char bytes[4096];

@@ -28,6 +28,8 @@ struct PtyOptions {
   int columns = 80;
   std::optional<termios> settings;      // the terminal's settings at the start, if not the system's
   std::vector<std::string> environment;  // more NAME=value entries for the program
+  unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
+  bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
 };
 
 struct ExitStatus {
@@ -72,6 +74,13 @@ class PtySession {
   // Closes the terminal's master side: the program's terminal hangs up, and
   // nothing is read or sent any more.
   void hang_up();
+  // With PtyOptions::input_pipe: writes bytes to the program's standard input
+  // and closes it.
+  void pipe_input(std::string_view bytes);
+  // Stops the terminal's output, as a flow-control stop does: from now on
+  // every write of the program to it waits, as for a terminal that has
+  // stopped reading.
+  void stop_output();
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
@@ -111,6 +120,7 @@ class PtySession {
   bool pump(int timeout_ms);
 
   int master_ = -1;
+  int input_pipe_ = -1;  // the write end of its standard input, with PtyOptions::input_pipe
   pid_t leader_ = -1;  // the session leader, which ends as the program ended
   pid_t pid_ = -1;     // the program
   bool output_ended_ = false;
