@@ -2,14 +2,12 @@
 // random sizes with random keys, sequences, resizes, stops, breaks, signals
 // and hang-ups, and checks how each run ends (see run_case.h).
 //
-//   program_fuzz [--seed N] [--cases N | --seconds S] [--program NAME] [--stalls] [--verbose]
+//   program_fuzz [--seed N] [--cases N | --seconds S] [--program NAME] [--verbose]
 //   program_fuzz --replay CASE_SEED [--cases N]
 //
 // Every case is made from its own seed, printed with a failure; --replay runs
 // that case again (N times with --cases: its timing may vary from run to run).
-// --stalls adds cases in which the terminal stops reading while a signal
-// arrives; --verbose names each case before it runs. Exits 1 when any case
-// failed.
+// --verbose names each case before it runs. Exits 1 when any case failed.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +37,7 @@ struct Options {
 
 [[noreturn]] void usage(const char* self) {
   std::fprintf(stderr,
-               "usage: %s [--seed N] [--cases N | --seconds S] [--program NAME] [--stalls] [--verbose]\n"
+               "usage: %s [--seed N] [--cases N | --seconds S] [--program NAME] [--verbose]\n"
                "       %s --replay CASE_SEED [--cases N]\n",
                self, self);
   std::exit(2);
@@ -49,8 +47,8 @@ Options parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--stalls" || flag == "--verbose") {
-      (flag == "--stalls" ? options.case_options.stalls : options.verbose) = true;
+    if (flag == "--verbose") {
+      options.verbose = true;
       continue;
     }
     if (i + 1 == argc) usage(argv[0]);
@@ -88,8 +86,7 @@ void report_failure(const char* self, const Case& c, const Outcome& outcome,
   std::printf("  screen at the end:\n%s", outcome.screen.c_str());
   std::printf("  its last output: %s\n",
               printable(outcome.last_output, outcome.last_output.size()).c_str());
-  std::printf("  replay: %s --replay %#llx%s%s%s\n", self, static_cast<unsigned long long>(c.seed),
-              options.case_options.stalls ? " --stalls" : "",
+  std::printf("  replay: %s --replay %#llx%s%s\n", self, static_cast<unsigned long long>(c.seed),
               options.case_options.program.empty() ? "" : " --program ",
               options.case_options.program.c_str());
 }

@@ -201,25 +201,32 @@ class Runner {
     session_.send_signal(SIGCONT);
   }
 
-  // The terminal stops reading output; the signal must act all the same.
+  // The terminal stops taking output; the signal must act all the same.
   void signal_while_stalled(const Event& event) {
+    session_.stop_output();
     std::this_thread::sleep_for(std::chrono::milliseconds(event.pause_ms));
     session_.send_signal(event.signal_number);
-    if (event.signal_number != SIGTSTP) {
-      if (!wait_gone(kStalledSeconds, false)) fail("did not end on a signal while unread");
-      return;
-    }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(kStalledSeconds);
-    while (process_state(session_.pid()) != 'T' && !gone()) {
-      if (std::chrono::steady_clock::now() >= deadline) {
-        fail("did not stop on SIGTSTP while unread");
-        return;
+    if (event.signal_number == SIGTSTP) {
+      if (!wait_state('T', kStalledSeconds)) {
+        fail("did not stop on SIGTSTP while its output was held");
+      } else if (!gone()) {
+        expect_settings_as_before("while stopped with its output held");
       }
+    } else if (!wait_gone(kStalledSeconds, false)) {
+      fail("did not end on a signal while its output was held");
+    }
+    session_.start_output();
+    session_.send_signal(SIGCONT);
+  }
+
+  // Waits, without reading, until the program is in the state or gone.
+  bool wait_state(char state, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (process_state(session_.pid()) != state && !gone()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (!gone() && !hung_up_) expect_settings_as_before("while stopped unread");
-    session_.send_signal(SIGCONT);
+    return true;
   }
 
   // Types the closing lines until the program ends; one still computing a
@@ -251,21 +258,33 @@ class Runner {
          describe_settings(session_.settings_now()));
   }
 
-  // What the kernel tells of a process that does not end.
+  // What the kernel tells of a process that does not end, thread by thread.
   std::string where_it_waits() const {
-    const std::string proc = "/proc/" + std::to_string(session_.pid());
-    std::string report = std::string("state ") + process_state(session_.pid()) + ", waiting in " +
-                         read_file(proc + "/wchan") + "\n";
-    std::istringstream status(read_file(proc + "/status"));
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("Sig") || line.starts_with("ShdPnd")) report += "  " + line + "\n";
+    std::string report;
+    for (const pid_t thread : threads_of(session_.pid())) {
+      const std::string proc = "/proc/" + std::to_string(thread);
+      report += "thread " + std::to_string(thread) + ": state " + process_state(thread) +
+                ", waiting in " + read_file(proc + "/wchan") + "\n";
+      std::istringstream status(read_file(proc + "/status"));
+      for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Sig") || line.starts_with("ShdPnd")) report += "  " + line + "\n";
+      }
+      report += read_file(proc + "/stack");
     }
-    return report + read_file(proc + "/stack");
+    return report;
+  }
+
+  // Whether any of its threads runs: the program may run on a thread of its own.
+  bool running() const {
+    for (const pid_t thread : threads_of(session_.pid())) {
+      if (process_state(thread) == 'R') return true;
+    }
+    return false;
   }
 
   bool computing() {
     for (int i = 0; i < 10; ++i) {
-      if (process_state(session_.pid()) == 'R') return true;
+      if (running()) return true;
       if (hung_up_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       } else {

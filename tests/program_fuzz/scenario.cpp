@@ -87,7 +87,7 @@ Event signal_event(int signal_number) {
   return event;
 }
 
-Event make_event(Rng& rng, const CaseOptions& options) {
+Event make_event(Rng& rng) {
   const int roll = rng.below(100);
   if (roll < 22) return typed("keys", {random_keys(rng, rng.between(1, 20))});
   if (roll < 40) return typed("answer", {random_answer(rng)});
@@ -125,7 +125,7 @@ Event make_event(Rng& rng, const CaseOptions& options) {
   if (roll < 91) return signal_event(SIGINT);
   if (roll < 92) return signal_event(rng.pick({SIGTERM, SIGHUP, SIGQUIT}));
   if (roll < 93) return plain(Action::hang_up, "hang-up");
-  if (options.stalls && roll < 95) {
+  if (roll < 95) {
     Event event = plain(Action::stall_signal, "stall");
     event.pause_ms = rng.pick({50, 300});
     event.signal_number = rng.pick({SIGTERM, SIGHUP, SIGQUIT, SIGTSTP});
@@ -144,7 +144,7 @@ Case make_case(std::uint64_t seed, const CaseOptions& options) {
   if (c.program.empty()) c.program = chosen;
   const int events = rng.between(0, kMostEvents);
   for (int i = 0; i < events; ++i) {
-    c.events.push_back(make_event(rng, options));
+    c.events.push_back(make_event(rng));
     if (c.events.back().action == Action::hang_up) break;
   }
   return c;

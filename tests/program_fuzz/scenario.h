@@ -15,7 +15,7 @@ enum class Action {
   stop_continue,  // SIGTSTP, check the settings while stopped, type pieces, SIGCONT
   pause,          // read output for pause_ms
   hang_up,        // close the terminal's master side; the last event
-  stall_signal,   // stop reading output for pause_ms, then signal_number, still unread
+  stall_signal,   // hold the output for pause_ms, then signal_number, then let it go
 };
 
 struct Event {
@@ -47,8 +47,6 @@ struct Case {
 
 struct CaseOptions {
   std::string program;  // empty: any of the fifteen
-  // Stalls: the terminal stops reading while a signal arrives.
-  bool stalls = false;
 };
 
 extern const std::vector<std::string> kPrograms;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct RunResult {
   std::string output;  // standard output, byte for byte
@@ -18,10 +19,6 @@ struct RunResult {
 
 // The path of the named program in the build tree.
 std::string program_path(std::string_view name);
-
-// The state letter of a process in /proc: R running, S sleeping, T stopped,
-// Z ended and not yet waited for; '?' when there is no such process.
-char process_state(pid_t pid);
 
 // Where a started program's standard input and output come from, when not
 // from pipes that the test holds, and the limits it starts under.
@@ -81,8 +78,10 @@ struct PipedProgram {
   RunResult result_;
 };
 
-// The state letter of a process in /proc (R, S, T for stopped, ...).
+// The state letter of a process or thread in /proc (R, S, T for stopped, ...).
 char process_state(pid_t pid);
+// The threads of a process, its own id among them; none once it has ended.
+std::vector<pid_t> threads_of(pid_t pid);
 // Whether the process sleeps in a write, as on an output that takes nothing.
 bool waits_in_write(pid_t pid);
 

@@ -268,6 +268,15 @@ void PtySession::stop_output() {
   close(slave);
 }
 
+bool PtySession::start_output() {
+  if (master_ < 0) return false;
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) return false;
+  const bool started = tcflow(slave, TCOON) == 0;
+  close(slave);
+  return started;
+}
+
 void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
 
 void PtySession::write_elsewhere(std::string_view bytes) {

@@ -81,6 +81,8 @@ class PtySession {
   // every write of the program to it waits, as for a terminal that has
   // stopped reading.
   void stop_output();
+  // Lets the output go on after stop_output; false when the terminal is gone.
+  bool start_output();
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
