@@ -63,6 +63,18 @@ std::string read_file(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
+class Deadline {
+ public:
+  explicit Deadline(double seconds)
+      : at_(std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(seconds))) {}
+  bool passed() const { return std::chrono::steady_clock::now() >= at_; }
+
+ private:
+  std::chrono::steady_clock::time_point at_;
+};
+
 PtyOptions options_for(const Terminal& t, const SanitizerReports& reports) {
   static const termios kNewTerminal = new_terminal_settings();
   PtyOptions options;
@@ -100,10 +112,12 @@ class Runner {
       outcome_.log += describe(event) + '\n';
       act(event);
     }
-    if (outcome_.failure.empty()) close_and_judge();
+    if (outcome_.failure.empty()) finish();
+    judge_end();
     outcome_.screen = session_.screen();
     const std::string& received = session_.received();
-    outcome_.last_output = received.substr(received.size() - std::min<std::size_t>(received.size(), kLastOutputBytes));
+    outcome_.last_output = received.substr(received.size() -
+                                           std::min(received.size(), kLastOutputBytes));
     return outcome_;
   }
 
@@ -120,9 +134,9 @@ class Runner {
   // Reads output (when there is a terminal) until the program is gone or the
   // seconds have run out; false in that case.
   bool wait_gone(double seconds, bool read_output = true) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const Deadline deadline(seconds);
     while (!gone()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (deadline.passed()) return false;
       if (read_output && !session_.output_ended()) {
         session_.pump_for(0.01);
       } else {
@@ -134,7 +148,6 @@ class Runner {
 
   // Whether every byte went in.
   bool type(const std::string& bytes, double seconds = kOfferSeconds) {
-    if (hung_up_) return false;
     const std::size_t taken = session_.offer(bytes, seconds);
     if (taken == bytes.size()) return true;
     outcome_.log += "  (the terminal took " + std::to_string(taken) + " of " +
@@ -142,9 +155,7 @@ class Runner {
     return false;
   }
 
-  void pause(int milliseconds) {
-    if (!hung_up_) session_.pump_for(milliseconds / 1000.0);
-  }
+  void pause(int milliseconds) { session_.pump_for(milliseconds / 1000.0); }
 
   void expect_settings_as_before(const char* when) {
     if (!same_settings(session_.settings_before(), session_.settings_now())) {
@@ -163,7 +174,7 @@ class Runner {
         }
         return;
       case Action::resize:
-        if (!hung_up_) session_.resize(event.rows, event.columns);
+        session_.resize(event.rows, event.columns);
         return;
       case Action::signal:
         session_.send_signal(event.signal_number);
@@ -195,7 +206,7 @@ class Runner {
       if (!gone()) fail("did not stop on SIGTSTP");
       return;
     }
-    if (!hung_up_) expect_settings_as_before("while the program is stopped");
+    expect_settings_as_before("while the program is stopped");
     for (const std::string& piece : event.pieces) type(piece, 0.1);
     pause(event.pause_ms);
     session_.send_signal(SIGCONT);
@@ -203,7 +214,11 @@ class Runner {
 
   // The terminal stops taking output; the signal must act all the same.
   void signal_while_stalled(const Event& event) {
-    session_.stop_output();
+    try {
+      session_.stop_output();
+    } catch (const std::runtime_error&) {
+      return;  // the program has just ended and closed its terminal
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(event.pause_ms));
     session_.send_signal(event.signal_number);
     if (event.signal_number == SIGTSTP) {
@@ -221,31 +236,26 @@ class Runner {
 
   // Waits, without reading, until the program is in the state or gone.
   bool wait_state(char state, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const Deadline deadline(seconds);
     while (process_state(session_.pid()) != state && !gone()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (deadline.passed()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
   }
 
   // Types the closing lines until the program ends; one still computing a
-  // Fibonacci term is ended with the quit key.
+  // Fibonacci term is ended with SIGQUIT.
   void finish() {
-    const auto start = std::chrono::steady_clock::now();
-    const auto patience = start + std::chrono::duration<double>(kPatience);
-    const auto deadline = start + std::chrono::duration<double>(kFinishSeconds);
-    while (!hung_up_ && !gone() && std::chrono::steady_clock::now() < deadline) {
+    const bool computes = may_compute_long(case_.program);
+    const Deadline patience(kPatience), deadline(kFinishSeconds);
+    while (!hung_up_ && !gone() && !deadline.passed()) {
       for (const char* line : kClosingLines) {
         session_.offer(line, 0.1);
         session_.pump_for(kRoundPause);
       }
-      if (std::chrono::steady_clock::now() > patience && may_compute_long(case_.program) &&
-          computing()) {
-        break;
-      }
+      if (computes && patience.passed() && computing()) break;
     }
-    const bool computes = may_compute_long(case_.program);
     if (wait_gone(hung_up_ ? (computes ? kPatience : kFinishSeconds) : 0)) return;
     if (computes && computing()) {
       // The quit key's signal itself: the key would wait behind the keys
@@ -294,11 +304,16 @@ class Runner {
     return false;
   }
 
-  void close_and_judge() {
-    finish();
+  // How it ended: after a failure it is killed first, and only the
+  // sanitizer's reports are looked for.
+  void judge_end() {
     const ExitStatus status = session_.wait_exit(outcome_.failure.empty() ? kQuitSeconds : 0);
     const std::string sanitizer = reports_.take_new();
-    if (!sanitizer.empty()) fail("a sanitizer report:\n" + sanitizer);
+    if (!sanitizer.empty()) {
+      outcome_.failure += (outcome_.failure.empty() ? "" : "; and ") +
+                          std::string("a sanitizer report:\n") + sanitizer;
+    }
+    if (!outcome_.failure.empty()) return;
     if (status.timed_out) fail("did not end");
     if (!status.exited) fail("ended by signal " + std::to_string(status.signal));
     outcome_.exit_code = status.code;
