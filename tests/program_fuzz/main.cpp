@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
   long cases = 0, failures = 0, quit_computing = 0;
   for (long index = 0;; ++index) {
     if (options.seconds > 0 ? elapsed() >= options.seconds : index >= options.cases) break;
-    const std::uint64_t seed =
-        options.replay ? options.replay_seed : case_seed(options.seed, static_cast<std::uint64_t>(index));
+    const std::uint64_t seed = options.replay
+                                   ? options.replay_seed
+                                   : case_seed(options.seed, static_cast<std::uint64_t>(index));
     const Case c = make_case(seed, options.case_options);
     if (options.verbose) {
       std::printf("case %#llx: %s, %s, %zu events\n", static_cast<unsigned long long>(seed),

@@ -179,7 +179,9 @@ std::string describe(const Event& event) {
     default:
       break;
   }
-  for (const std::string& piece : event.pieces) out << " \"" << printable(piece, kPieceShown) << '"';
+  for (const std::string& piece : event.pieces) {
+    out << " \"" << printable(piece, kPieceShown) << '"';
+  }
   if (event.pause_ms > 0) out << ", " << event.pause_ms << " ms";
   return out.str();
 }
