@@ -1,6 +1,8 @@
 #include "tests/program_fuzz/key_bytes.h"
 
-#include <algorithm>
+#include <iterator>
+
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -76,24 +78,6 @@ std::string message(Rng& rng) {
     text += kWords[rng.below(static_cast<int>(std::size(kWords)))];
   }
   return text;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 std::string malformed_utf8(Rng& rng) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 class Rng {
  public:
@@ -27,6 +28,10 @@ class Rng {
   template <typename T>
   T pick(std::initializer_list<T> choices) {
     return choices.begin()[below(static_cast<int>(choices.size()))];
+  }
+  template <typename T>
+  T pick(std::span<const T> choices) {
+    return choices[static_cast<std::size_t>(below(static_cast<int>(choices.size())))];
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "tests/program_fuzz/scenario.h"
 
 #include <csignal>
+#include <span>
 #include <sstream>
 
 #include "tests/program_fuzz/key_bytes.h"
@@ -17,41 +18,38 @@ constexpr int kMostEvents = 40;
 constexpr int kHuge = 30000;
 constexpr std::size_t kPieceShown = 48;
 
-// Mostly ordinary sizes, often tiny ones, now and then a huge one or none at all.
-int terminal_rows(Rng& rng) {
-  switch (rng.below(8)) {
-    case 0:
-      return rng.between(1, 4);
-    case 1:
-      return rng.pick({24, 25, 255, 256});
-    case 2:
-      return rng.between(61, 400);
-    case 3:
-      return rng.percent(50) ? 0 : rng.between(1000, kHuge);
-    default:
-      return rng.between(5, 60);
-  }
-}
+// The sizes of one direction of a terminal: tiny, at the window's edges,
+// large, or (the most often) ordinary.
+struct SizeRange {
+  int tiny, ordinary, large;  // the greatest of each, from 1 on
+  std::span<const int> edges;
+};
 
-int terminal_columns(Rng& rng) {
+constexpr int kRowEdges[] = {24, 25, 255, 256};
+constexpr int kColumnEdges[] = {39, 40, 41, 79, 80, 81};
+constexpr SizeRange kRows{4, 60, 400, kRowEdges};
+constexpr SizeRange kColumns{10, 120, 400, kColumnEdges};
+
+// Now and then a huge size, or none at all (0, a size the terminal does not know).
+int terminal_size(Rng& rng, const SizeRange& range) {
   switch (rng.below(8)) {
     case 0:
-      return rng.between(1, 10);
+      return rng.between(1, range.tiny);
     case 1:
-      return rng.pick({39, 40, 41, 79, 80, 81});
+      return rng.pick(range.edges);
     case 2:
-      return rng.between(81, 400);
+      return rng.between(range.ordinary + 1, range.large);
     case 3:
       return rng.percent(50) ? 0 : rng.between(1000, kHuge);
     default:
-      return rng.between(11, 120);
+      return rng.between(range.tiny + 1, range.ordinary);
   }
 }
 
 Terminal make_terminal(Rng& rng) {
   Terminal t{};
-  t.rows = terminal_rows(rng);
-  t.columns = terminal_columns(rng);
+  t.rows = terminal_size(rng, kRows);
+  t.columns = terminal_size(rng, kColumns);
   t.lang = rng.pick<std::string>({"C.UTF-8", "C.UTF-8", "en_US.UTF-8", "", "C", "POSIX",
                                   "hr_HR.ISO-8859-2"});
   if (rng.percent(15)) t.lc_all = rng.pick<std::string>({"C", "C.UTF-8", "sr_RS.ISO-8859-2"});
@@ -101,8 +99,8 @@ Event make_event(Rng& rng) {
   if (roll < 70) return typed("paste", {paste(rng)});
   if (roll < 75) {
     Event event = plain(Action::resize, "resize");
-    event.rows = terminal_rows(rng);
-    event.columns = terminal_columns(rng);
+    event.rows = terminal_size(rng, kRows);
+    event.columns = terminal_size(rng, kColumns);
     return event;
   }
   if (roll < 77) return signal_event(SIGWINCH);
