@@ -3,11 +3,11 @@
 // without any check, built with the same flags.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "console/frame.h"
 #include "programs/integer/fib.h"
+#include "bench/seconds.h"
 #include "tests/support/memory_host.h"
 
 namespace {
@@ -27,13 +27,6 @@ double calls_of(int n) {
     last = next;
   }
   return 2 * last - 1;
-}
-
-template <typename F>
-double seconds(F f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Both recursions in each iteration, so that they meet the same machine state.

@@ -18,7 +18,7 @@ void blank_row(int y) {
 
 void scroll_up() {
   for (int y = window.top; y < window.bottom; ++y) {
-    const Cell* const below = window.cells[y + 1];
+    const Cell* below = window.cells[y + 1];
     std::copy(below + window.left, below + window.right + 1, window.cells[y] + window.left);
   }
   blank_row(window.bottom);

@@ -26,6 +26,10 @@ struct Cell {
   std::uint8_t attr;
 };
 
+// Cells change only under the cursor (put_char) and by scrolling or
+// clearing, and the cursor moves up only by a clear. So the rows changed
+// since any moment without a clear lie between the cursor's row then, less
+// the scrolls since, and its row now: a screen draws only those.
 struct Window {
   int left, right, top, bottom;  // edges, inclusive: the whole screen
   int x, y;                      // the cursor

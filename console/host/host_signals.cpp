@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/host/fd_output.h"
+#include "console/host/held_output.h"
 #include "console/host/tty_mode.h"
 
 namespace {
@@ -17,6 +18,7 @@ volatile std::sig_atomic_t break_flag = 0;
 int wake_read = -1;
 int wake_write = -1;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
 
 // Two farewell buffers: the main thread fills the one not in use and then
 // flips the index, so a handler never reads one half written.
@@ -24,17 +26,29 @@ char farewell[2][kFarewellMaxBytes];
 std::size_t farewell_size[2];
 volatile std::sig_atomic_t farewell_index = 0;
 
-// Never waits: a terminal that no longer reads must not hold up the end or
-// the stop, so the settings are restored before it is tried.
+// What the screen still holds, then the farewell. Never waits: a terminal
+// that no longer reads must not hold up the end or the stop, so the settings
+// are restored before it is tried.
 void write_farewell() {
+  held_send_from_signal();
   const int i = farewell_index;
   if (farewell_size[i] > 0) write_without_blocking(STDOUT_FILENO, farewell[i], farewell_size[i]);
 }
 
+// Wakes a blocked key read.
+void wake() { [[maybe_unused]] const ssize_t n = write(wake_write, "", 1); }
+
 void on_break_key(int) {
   const int saved_errno = errno;
   break_flag = 1;
-  [[maybe_unused]] const ssize_t n = write(wake_write, "", 1);
+  wake();
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  resized = 1;
+  wake();
   errno = saved_errno;
 }
 
@@ -62,6 +76,7 @@ void on_stop(int) {
   // raw mode again, and the screen drawn anew since the farewell reset the pen.
   tty_resume();
   continued = 1;
+  wake();
   errno = saved_errno;
 }
 
@@ -69,6 +84,7 @@ void on_continue(int) {
   const int saved_errno = errno;
   tty_resume();
   continued = 1;
+  wake();
   errno = saved_errno;
 }
 
@@ -94,6 +110,7 @@ int install_signal_handlers() {
   handle(SIGQUIT, on_system_break);
   handle(SIGTSTP, on_stop);
   handle(SIGCONT, on_continue);
+  handle(SIGWINCH, on_resize);
   handle(SIGPIPE, SIG_IGN);
   return wake_read;
 }
@@ -123,5 +140,11 @@ void set_signal_farewell(const char* bytes, std::size_t size) {
 bool take_continued() {
   if (!continued) return false;
   continued = 0;
+  return true;
+}
+
+bool take_resized() {
+  if (!resized) return false;
+  resized = 0;
   return true;
 }

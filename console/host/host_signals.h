@@ -5,6 +5,9 @@
 //                            settings restored, the farewell bytes, exit 255
 //   SIGTSTP                  settings restored, the farewell bytes, then stopped
 //   SIGCONT                  raw mode again; the screen is to be drawn anew
+//   SIGWINCH                 the terminal's size changed: the screen is to be drawn anew
+//   (a blocked key read wakes for SIGINT, SIGCONT and SIGWINCH; the ending
+//   signals write the held output before the farewell)
 //   SIGPIPE                  ignored, so that a failed write ends the program
 // The handlers make async-signal-safe calls only and keep errno. The farewell
 // goes out only as far as the terminal takes it at once, so a terminal that
@@ -14,7 +17,7 @@
 #include <cstddef>
 
 // Installs the handlers. The returned descriptor becomes readable when SIGINT
-// set the break flag.
+// set the break flag, or SIGCONT or SIGWINCH asked for the screen anew.
 int install_signal_handlers();
 
 // Whether the break key was pressed and not yet taken.
@@ -32,3 +35,5 @@ void set_signal_farewell(const char* bytes, std::size_t size);
 
 // True once after a SIGCONT: the terminal may show anything now.
 bool take_continued();
+// True once after a SIGWINCH: the terminal's size may have changed.
+bool take_resized();

@@ -2,11 +2,14 @@
 // output, the terminal's settings, and the signals.
 //
 // Standard output chooses how the screen is shown, once at start-up:
-//   terminal mode    the terminal shows the window model after every show(),
-//                    drawn by terminal_screen with one write each time
-//   transcript mode  (a pipe or a file) every byte that passes the character
-//                    output, in order, with one write per show(); no escape
-//                    sequences, nothing for clearing, colours or scrolling
+//   terminal mode    the terminal shows the window model as of every show(),
+//                    drawn by terminal_screen, and drawn whole again at once
+//                    when its size changes or it was used by others
+//   transcript mode  (a pipe, a file, or a terminal whose TERM is dumb) every
+//                    byte that passes the character output, in order; no
+//                    escape sequences, nothing for clearing, colours or scrolling
+// Either way what a show() brings is held (held_output) and written in few
+// writes: before a wait for a key, at every end, and on a short timer.
 // Standard input chooses how keys are read:
 //   terminal input   raw mode, keys decoded by key_decoder
 //   piped input      every byte a key code (see PipedDecoder)
@@ -17,9 +20,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "console/host/fd_output.h"
+#include "console/host/held_output.h"
 #include "console/host/host_signals.h"
 #include "console/host/key_decoder.h"
 #include "console/host/latin2.h"
@@ -38,31 +43,31 @@ struct Output {
   bool terminal;  // terminal mode; else transcript mode
   ScreenSize size;
   bool bell;      // terminal mode: a BEL was put since the last show
-  // Transcript mode: the bytes put since the last show.
-  char transcript[4096];
-  std::size_t transcript_size;
+  const Window* model;  // terminal mode: the window last shown, to draw anew
 };
 
 struct Input {
   bool terminal;  // terminal input; else piped input
   bool ended;     // read gave 0 or EIO: sticky
-  int wake_fd;    // readable after SIGINT
+  int wake_fd;    // readable after SIGINT, SIGCONT, SIGWINCH
   KeyDecoder keys;
   PipedDecoder piped;
   std::uint8_t bytes[256];  // read and not yet decoded
   std::size_t pos, size;
 };
 
-// Terminal mode: the bytes that leave the terminal plain, as the screen now stands.
+// Terminal mode: the bytes that leave the terminal plain, as the screen now
+// stands, for the signal handlers; rebuilt when what they depend on changes.
 struct Farewell {
-  char bytes[kFarewellMaxBytes];
-  std::size_t size;
+  bool region_set, region_known, inside_row;
+  bool built;
 };
+
+static_assert(kScreenUpdateMaxBytes <= kHeldBytes / 2, "an update always finds room");
 
 Output output;
 Input input;
 TerminalScreen screen;
-char screen_bytes[kScreenUpdateMaxBytes];
 Farewell farewell;
 
 // --- the screen ---
@@ -75,45 +80,81 @@ std::string_view locale_name() {
   return {};
 }
 
+// A terminal that cannot address the cursor gets a transcript, as a pipe would.
+bool shows_terminal_mode() {
+  if (isatty(STDOUT_FILENO) != 1) return false;
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
+
+// The terminal's size; 0 by 0 when it cannot be read.
+winsize terminal_size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return {};
+  }
+  return size;
+}
+
 ScreenSize window_size(const winsize& size) {
   if (size.ws_col == 0 || size.ws_row == 0) return kUnknownSize;
   return {static_cast<std::uint8_t>(size.ws_col >= 80 ? 80 : 40),
           static_cast<std::uint8_t>(size.ws_row < kMaxRows ? size.ws_row : kMaxRows)};
 }
 
-// Builds the farewell after every change of the screen's region or cursor,
-// for the signal handlers and for exit alike.
+// The farewell the signal handlers write: the pen and region reset, and a
+// line end when the cursor stands inside a row.
 void update_farewell() {
-  ByteSink sink{farewell.bytes, sizeof farewell.bytes, 0};
-  screen_farewell(screen, sink);
-  farewell.size = sink.size;
-  set_signal_farewell(farewell.bytes, farewell.size);
+  const Farewell now{screen.region_set, screen.region_known, screen.cursor_x != 0, true};
+  if (farewell.built && now.region_set == farewell.region_set &&
+      now.region_known == farewell.region_known && now.inside_row == farewell.inside_row) {
+    return;
+  }
+  farewell = now;
+  char bytes[kFarewellMaxBytes];
+  ByteSink sink{bytes, sizeof bytes, 0};
+  screen_farewell(screen, true, sink);
+  set_signal_farewell(bytes, sink.size);
 }
 
 void setup_output() {
-  output.terminal = isatty(STDOUT_FILENO) == 1;
+  output.terminal = shows_terminal_mode();
   output.size = kUnknownSize;
   if (!output.terminal) return;
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) output.size = window_size(size);
-  const int rows = size.ws_row > 0 ? size.ws_row : output.size.rows;
-  const int columns = size.ws_col > 0 ? size.ws_col : output.size.columns;
-  screen_start(screen, output.size, rows, columns, locale_speaks_utf8(locale_name()));
+  const winsize size = terminal_size();
+  output.size = window_size(size);
+  screen_start(screen, output.size, size.ws_row, size.ws_col, locale_speaks_utf8(locale_name()));
   update_farewell();
 }
 
-void flush_transcript() {
-  write_all(STDOUT_FILENO, output.transcript, output.transcript_size);
-  output.transcript_size = 0;
+// After a size change or a continue the terminal is drawn whole at the next update.
+bool follow_terminal() {
+  const bool resized = take_resized();
+  const bool continued = take_continued();
+  if (!resized && !continued) return false;
+  const winsize size = terminal_size();
+  screen_resize(screen, size.ws_row, size.ws_col);
+  return true;
 }
 
 void show_on_terminal(const Window& model) {
-  if (take_continued()) screen_forget(screen);
-  ByteSink sink{screen_bytes, sizeof screen_bytes, 0};
+  output.model = &model;
+  follow_terminal();
+  held_make_room(kScreenUpdateMaxBytes);
+  ByteSink sink{held_tail(), held_room(), 0};
   screen_update(screen, model, output.bell, sink);
   output.bell = false;
-  write_all(STDOUT_FILENO, sink.data, sink.size);
-  if (screen.region_set) update_farewell();  // it puts the cursor back after the region reset
+  held_commit(sink.size);
+  update_farewell();
+}
+
+// Before a wait for a key: the terminal drawn anew if it asked, and
+// everything held written.
+void send_before_waiting() {
+  if (output.terminal && output.model != nullptr && follow_terminal()) {
+    show_on_terminal(*output.model);
+  }
+  held_send();
 }
 
 // --- the keyboard ---
@@ -181,15 +222,14 @@ class PosixHost final : public Host {
       if (byte == kBell) output.bell = true;
       return;
     }
-    if (output.transcript_size == sizeof output.transcript) flush_transcript();
-    output.transcript[output.transcript_size++] = static_cast<char>(byte);
+    held_put(static_cast<char>(byte));
   }
 
   void show(const Window& model) override {
     if (output.terminal) {
       show_on_terminal(model);
     } else {
-      flush_transcript();
+      held_commit(0);
     }
   }
 
@@ -203,6 +243,7 @@ class PosixHost final : public Host {
         decoder_timeout(input.keys);  // an Esc just before the end is still a key
         continue;
       }
+      send_before_waiting();
       wait_for_input();
     }
   }
@@ -218,10 +259,15 @@ class PosixHost final : public Host {
 
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view note) override {
+    held_commit(0);  // transcript mode: what was put since the last show goes too
+    held_send();
     if (output.terminal) {
-      write_all(STDOUT_FILENO, farewell.bytes, farewell.size);
-    } else {
-      flush_transcript();
+      // The shell's prompt, or the note, starts at the left edge of a row;
+      // the message is written at the cursor.
+      char bytes[kFarewellMaxBytes];
+      ByteSink sink{bytes, sizeof bytes, 0};
+      screen_farewell(screen, message.empty(), sink);
+      write_all(STDOUT_FILENO, sink.data, sink.size);
     }
     tty_restore();
     write_all(STDOUT_FILENO, message.data(), message.size());

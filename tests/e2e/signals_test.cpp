@@ -80,6 +80,7 @@ TEST(Signals, SystemBreakEndsAtOnce) {
     expect_exit(session, 255);
     EXPECT_EQ(session.row(0), c.row0);
     EXPECT_EQ(session.row(1), "");
+    EXPECT_EQ(session.cursor(), (CursorPosition{0, 1})) << "the shell's prompt starts a row";
   }
 }
 
@@ -115,11 +116,13 @@ TEST(Signals, StopAndContinueFromOutside) {
   expect_settings_restored(session);
   session.write_elsewhere("\x1b[2J\x1b[Hshell$ fg");  // the shell used the screen meanwhile
   session.send_signal(SIGCONT);
-  ASSERT_TRUE(session.wait_until(
-      [&] { return (session.settings_now().c_lflag & ICANON) == 0; }));
+  // Drawn whole again at once, not at the next key.
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.row(0) == "...do kojeg broja: 1" && session.cursor() == CursorPosition{20, 0} &&
+           (session.settings_now().c_lflag & ICANON) == 0;
+  })) << session.screen();
   session.send("2");
-  ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12")) << "drawn whole again\n"
-                                                                 << session.screen();
+  ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja: 12")) << session.screen();
   session.send("\r");
   ASSERT_TRUE(session.wait_for_row(1, "1 2 3 4 5 6 7 8 9 10 11 12")) << session.screen();
   session.send("\r");

@@ -9,36 +9,14 @@
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/transcript.h"
+#include "tests/support/window_text.h"
 
 namespace {
 
 constexpr const char* kCountPrompt = "...do kojeg broja:";  // trailing blank cut
 
-// The rows a window of the given size shows after text, with the window's
-// rules: a row wraps as soon as its last column is filled, LF scrolls at the
-// bottom, CR goes to the left edge.
 std::vector<std::string> window_rows(const std::string& text, int columns, int rows) {
-  std::vector<std::string> lines(1, std::string(static_cast<std::size_t>(columns), ' '));
-  std::size_t x = 0;
-  for (const char ch : text) {
-    if (ch == '\r') {
-      x = 0;
-    } else if (ch == '\n') {
-      lines.emplace_back(static_cast<std::size_t>(columns), ' ');
-    } else {
-      lines.back()[x] = ch;
-      if (++x == static_cast<std::size_t>(columns)) {
-        x = 0;
-        lines.emplace_back(static_cast<std::size_t>(columns), ' ');
-      }
-    }
-  }
-  if (lines.size() > static_cast<std::size_t>(rows)) {
-    lines.erase(lines.begin(), lines.end() - rows);
-  }
-  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
-  lines.resize(static_cast<std::size_t>(rows));
-  return lines;
+  return window_text(text, columns, rows).rows;
 }
 
 TEST(Terminal, CountUpShowsPromptResultAndCursor) {
@@ -191,6 +169,31 @@ TEST(Terminal, RunTimeErrorMessageAtTheCursor) {
   EXPECT_EQ(session.row(1).substr(0, 21), "Runtime error 106 at ");
   EXPECT_EQ(session.look(0, 1).foreground, kDefaultColour);
   EXPECT_EQ(session.cursor(), (CursorPosition{0, 2}));
+}
+
+TEST(Terminal, DumbTerminalGetsTheTranscript) {
+  PtyOptions options;
+  options.term = "dumb";
+  PtySession session("count_up", options);
+  ASSERT_TRUE(session.wait_until([&] { return session.received() == "...do kojeg broja: "; }))
+      << visible(session.received());
+  session.send("5\r");
+  ASSERT_TRUE(session.wait_until([&] { return session.received().ends_with("1 2 3 4 5 "); }))
+      << visible(session.received());
+  session.send("\r");
+  expect_exit(session, 0);
+  // The terminal's own output processing turns each LF into CR LF.
+  EXPECT_EQ(visible(session.received()), visible("...do kojeg broja: 5\r\r\n1 2 3 4 5 \r\r\n"));
+}
+
+TEST(Terminal, NoteOnStandardErrorStartsItsOwnRow) {
+  PtyOptions options;
+  options.input_pipe = true;
+  PtySession session("read_limit", options);
+  session.pipe_input("");  // ends at once
+  expect_exit(session, 255);
+  EXPECT_EQ(session.row(0), "do kojeg broja:");
+  EXPECT_TRUE(session.row(1).starts_with("input ended")) << session.screen();
 }
 
 }  // namespace

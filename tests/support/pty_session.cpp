@@ -60,7 +60,7 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
       env.emplace_back(*entry);
     }
   }
-  env.push_back("TERM=xterm");
+  env.push_back("TERM=" + options.term);
   if (!options.lang.empty()) env.push_back("LANG=" + options.lang);
   if (!options.lc_all.empty()) env.push_back("LC_ALL=" + options.lc_all);
   env.insert(env.end(), options.environment.begin(), options.environment.end());
@@ -141,7 +141,8 @@ winsize window_size_of(int rows, int columns) {
 }  // namespace
 
 PtySession::PtySession(std::string_view program, PtyOptions options) : options_(options) {
-  winsize size = window_size_of(options.rows, options.columns);
+  const winsize size = options.size_unreadable ? winsize{}
+                                               : window_size_of(options.rows, options.columns);
   int slave = -1;
   const termios* settings = options.settings ? &*options.settings : nullptr;
   if (openpty(&master_, &slave, nullptr, settings, &size) != 0) {
@@ -218,13 +219,14 @@ std::size_t PtySession::offer(std::string_view bytes, double seconds) {
 }
 
 void PtySession::resize(int rows, int columns) {
-  const winsize size = window_size_of(rows, columns);
-  ioctl(master_, TIOCSWINSZ, &size);
+  // The emulator first, so that what the program draws for the new size is read at it.
   options_.rows = rows;
   options_.columns = columns;
   emulated_rows_ = emulated(rows);
   emulated_columns_ = emulated(columns);
   vterm_set_size(vt_, emulated_rows_, emulated_columns_);
+  const winsize size = window_size_of(rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::hang_up() {

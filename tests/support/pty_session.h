@@ -24,10 +24,12 @@ constexpr int kMaxEmulatedSize = 256;
 struct PtyOptions {
   std::string lang = "C.UTF-8";
   std::string lc_all;     // empty: LC_ALL is not set
+  std::string term = "xterm";
   int rows = 25;
   int columns = 80;
   std::optional<termios> settings;      // the terminal's settings at the start, if not the system's
   std::vector<std::string> environment;  // more NAME=value entries for the program
+  bool size_unreadable = false;  // the terminal reports no size (0 by 0)
   unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
   bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
 };
@@ -68,9 +70,6 @@ class PtySession {
   // Writes what the terminal takes within the seconds, reading output
   // meanwhile: how many bytes went in (fewer when the program stops reading).
   std::size_t offer(std::string_view bytes, double seconds);
-  // Sets the terminal's size, which signals SIGWINCH to the program; the
-  // emulator follows, from 2 to kMaxEmulatedSize in each direction.
-  void resize(int rows, int columns);
   // Closes the terminal's master side: the program's terminal hangs up, and
   // nothing is read or sent any more.
   void hang_up();
@@ -87,6 +86,11 @@ class PtySession {
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
   void send_signal(int signal_number);
+  // Gives the terminal a new size (TIOCSWINSZ, which sends SIGWINCH), the
+  // emulator with it, from 2 to kMaxEmulatedSize in each direction.
+  void resize(int rows, int columns);
+  int rows() const { return options_.rows; }
+  int columns() const { return options_.columns; }
 
   // Pumps output until condition() holds; false when the timeout ran out or
   // the program's output ended first without it holding.

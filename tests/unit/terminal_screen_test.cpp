@@ -63,9 +63,9 @@ class TerminalScreenTest : public testing::Test {
     screen_update(screen, model, bell, sink);
     return {bytes, sink.size};
   }
-  std::string farewell() {
+  std::string farewell(bool to_new_row = false) {
     ByteSink sink{bytes, sizeof bytes, 0};
-    screen_farewell(screen, sink);
+    screen_farewell(screen, to_new_row, sink);
     return {bytes, sink.size};
   }
 };
@@ -79,8 +79,9 @@ TEST_F(TerminalScreenTest, FirstShowClearsDrawsAndPlacesTheCursor) {
   EXPECT_EQ(update(), "") << "nothing changed, nothing sent";
   cursor(5, 3);
   EXPECT_EQ(update(), "\x1b[4;6H");
-  put(10, 5, "z");
-  EXPECT_EQ(update(), "\x1b[6;11Hz\x1b[4;6H") << "only the changed cell, then the cursor back";
+  put(5, 3, "z");
+  cursor(6, 3);
+  EXPECT_EQ(update(), "z") << "only the changed cell, the cursor after it";
 }
 
 TEST_F(TerminalScreenTest, ColoursOfTheAttribute) {
@@ -182,12 +183,16 @@ TEST_F(TerminalScreenTest, NothingWrittenPastTheLastColumn) {
     cursor(0, 1);
     EXPECT_EQ(update(), std::string(80, 'x') + "\x1b[2;1H") << terminal_columns;
   }
-  start(40, 25, 25, 30);  // a window wider than a narrow terminal is cut at its edge
+  start(40, 25, 25, 30);  // a window wider than a narrow terminal: the view follows the cursor
   clear();
   update();
-  put(0, 0, std::string(40, 'x'));
+  put(0, 0, std::string(29, 'x'));
+  cursor(29, 0);
+  EXPECT_EQ(update(), std::string(29, 'x'));
+  put(29, 0, std::string(11, 'y'));
   cursor(39, 0);
-  EXPECT_EQ(update(), std::string(30, 'x') + "\x1b[1;30H");
+  EXPECT_EQ(update(), "\x1b[1;1H\x1b[J" + std::string(19, 'x') + std::string(11, 'y') + "\x1b[1;30H")
+      << "the view moved right by 10 columns: drawn anew, nothing past its last column";
 }
 
 TEST_F(TerminalScreenTest, ScrollRegionWhenTheWindowIsShorter) {
@@ -203,7 +208,8 @@ TEST_F(TerminalScreenTest, ScrollRegionWhenTheWindowIsShorter) {
   scroll(1);
   cursor(0, 24);
   EXPECT_EQ(update(), "\x1b[25;1H\n\x1b[25;1H") << "the scroll stays inside the region";
-  EXPECT_EQ(farewell(), kPlainPen + "\x1b[r\x1b[25;1H") << "the region reset homes the cursor";
+  EXPECT_EQ(farewell(), kPlainPen + "\x1b" "7\x1b[r\x1b" "8")
+      << "the region reset homes the cursor: it is saved and restored around it";
 }
 
 TEST_F(TerminalScreenTest, BellAfterTheDrawing) {
@@ -222,10 +228,22 @@ TEST_F(TerminalScreenTest, ForgottenScreenIsDrawnWhole) {
   cursor(2, 0);
   update();
   screen_forget(screen);
-  const std::string all = update();
-  EXPECT_EQ(all.find("\x1b[2J"), std::string::npos) << "redrawn, not cleared";
-  EXPECT_EQ(all.substr(0, 2 + 10), "\x1b[1;1H\x1b[0mHi");
-  EXPECT_EQ(std::count(all.begin(), all.end(), ' '), 80 * 25 - 2);
+  // The region as it must be, the display erased from the top left corner
+  // (not cleared, which would push it into the scrollback), then every cell.
+  EXPECT_EQ(update(), "\x1b[r" + kPlainPen + "\x1b[1;1H\x1b[JHi");
+}
+
+TEST_F(TerminalScreenTest, FarewellStartsTheNextRow) {
+  start();
+  clear();
+  put(0, 0, "ab");
+  cursor(2, 0);
+  update();
+  EXPECT_EQ(farewell(true), kPlainPen + "\r\n") << "inside a row";
+  EXPECT_EQ(farewell(false), kPlainPen) << "a message follows at the cursor";
+  cursor(0, 1);
+  update();
+  EXPECT_EQ(farewell(true), kPlainPen) << "at the left edge already";
 }
 
 }  // namespace
