@@ -80,6 +80,7 @@ PtyOptions options_for(const Terminal& t, const SanitizerReports& reports) {
   PtyOptions options;
   options.rows = t.rows;
   options.columns = t.columns;
+  options.term = t.term;
   options.lang = t.lang;
   options.lc_all = t.lc_all;
   termios settings = kNewTerminal;

@@ -1,6 +1,7 @@
 #include "tests/program_fuzz/scenario.h"
 
 #include <csignal>
+#include <cstring>
 #include <span>
 #include <sstream>
 
@@ -50,6 +51,7 @@ Terminal make_terminal(Rng& rng) {
   Terminal t{};
   t.rows = terminal_size(rng, kRows);
   t.columns = terminal_size(rng, kColumns);
+  t.term = rng.percent(80) ? "xterm" : rng.pick<std::string>({"dumb", "vt100", "linux", ""});
   t.lang = rng.pick<std::string>({"C.UTF-8", "C.UTF-8", "en_US.UTF-8", "", "C", "POSIX",
                                   "hr_HR.ISO-8859-2"});
   if (rng.percent(15)) t.lc_all = rng.pick<std::string>({"C", "C.UTF-8", "sr_RS.ISO-8859-2"});
@@ -172,7 +174,7 @@ std::string describe(const Event& event) {
       break;
     case Action::signal:
     case Action::stall_signal:
-      out << ' ' << event.signal_number;
+      out << ' ' << strsignal(event.signal_number);
       break;
     default:
       break;
@@ -186,7 +188,7 @@ std::string describe(const Event& event) {
 
 std::string describe(const Terminal& t) {
   std::ostringstream out;
-  out << t.columns << 'x' << t.rows << ", LANG=" << t.lang;
+  out << t.columns << 'x' << t.rows << ", TERM=" << t.term << ", LANG=" << t.lang;
   if (!t.lc_all.empty()) out << " LC_ALL=" << t.lc_all;
   out << ", erase " << static_cast<int>(t.erase) << std::hex << ", iflag +" << t.iflag_on
       << ", lflag -" << t.lflag_off;

@@ -32,7 +32,7 @@ struct Event {
 // its settings differ from a new terminal's (restored at every end).
 struct Terminal {
   int rows, columns;
-  std::string lang, lc_all;
+  std::string term, lang, lc_all;
   cc_t erase;          // the erase key
   tcflag_t iflag_on;   // input flags set
   tcflag_t lflag_off;  // local flags cleared
