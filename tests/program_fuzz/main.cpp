@@ -8,6 +8,7 @@
 // Every case is made from its own seed, printed with a failure; --replay runs
 // that case again (N times with --cases: its timing may vary from run to run).
 // --verbose names each case before it runs. Exits 1 when any case failed.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +69,9 @@ Options parse(int argc, char** argv) {
       usage(argv[0]);
     }
   }
+  const std::string& program = options.case_options.program;
+  const bool known = std::find(kPrograms.begin(), kPrograms.end(), program) != kPrograms.end();
+  if (!program.empty() && !known) usage(argv[0]);
   if (options.cases == 0) options.cases = options.replay ? 1 : 100;
   return options;
 }
