@@ -32,6 +32,7 @@ ErrorMessage error_message(std::uint16_t code, CodePlace place) {
 
 // The output is on the screen: the host restores what it changed and ends.
 [[noreturn]] void leave(std::uint16_t code, std::string_view message, std::string_view note) {
+  trace_end(code);
   run_state.host->exit(static_cast<std::uint8_t>(code), message, note);
   std::abort();  // not reached: the host ends the process
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/stack_trace.h"
 #include "console/types.h"
 
 class Host;
@@ -71,24 +72,53 @@ extern long stack_frames_made;
 // A routine's share of the stack budget. Created on entry, after the caller
 // has pushed call_bytes (arguments and links): the routine may go on only if
 // more than locals + 516 bytes are free. Gives everything back on return.
+// For the stack trace of a traced build: shown are the routine's arguments,
+// TRACE_RESULT marks what it returns, and the routine is named where the frame
+// is created. An untraced build keeps none of it.
 class StackFrame {
  public:
-  StackFrame(std::uint16_t call_bytes, std::uint16_t locals, CodePlace place)
+  StackFrame(std::uint16_t call_bytes, std::uint16_t locals, CodePlace place,
+             const TraceArgs& shown = {}, TraceRoutine routine = TraceRoutine::current())
       : saved_(run_state.free_stack) {
 #ifdef COUNT_STACK_FRAMES
     ++stack_frames_made;
 #endif
     const int free = saved_ - call_bytes;
-    if (free <= locals + kStackReserve) [[unlikely]] stack_overflow(place);
+    const bool fits = free > locals + kStackReserve;
+    trace_entry(routine, shown, call_bytes, locals, fits ? free - locals : free, fits);
+    if (!fits) [[unlikely]] stack_overflow(place);
     run_state.free_stack = static_cast<std::uint16_t>(free - locals);
   }
-  ~StackFrame() { run_state.free_stack = saved_; }
+  ~StackFrame() {
+    run_state.free_stack = saved_;
+    trace_return(result_, saved_);
+  }
   StackFrame(const StackFrame&) = delete;
   StackFrame& operator=(const StackFrame&) = delete;
 
+#ifdef STACK_TRACE
+  // The routine returns value: see TRACE_RESULT.
+  template <typename Result>
+  Result result(Result value) const {
+    if (trace_state.writing) [[unlikely]] result_ = TraceValue(value);  // only shown then
+    return value;
+  }
+#endif
+
  private:
   std::uint16_t saved_;
+  [[no_unique_address]] mutable TraceValue result_ = TraceValue::nothing();
 };
+
+// return TRACE_RESULT(frame, value): the routine returns value, and a traced
+// build shows it. A macro, so that an untraced build compiles the very return
+// statement it would without the trace: even an empty inline call there can
+// change how the compiler lays out a recursion.
+#ifdef STACK_TRACE
+#define TRACE_RESULT(frame, value) (frame).result(value)
+#else
+#define TRACE_RESULT(frame, value) (value)
+#endif
 
 // Bytes a routine keeps on the stack while it calls another: a result held
 // across the call, or the output channel of a write statement.
@@ -96,8 +126,12 @@ class StackHold {
  public:
   explicit StackHold(std::uint16_t bytes) : saved_(run_state.free_stack) {
     run_state.free_stack = static_cast<std::uint16_t>(saved_ - bytes);
+    trace_hold(bytes, run_state.free_stack);
   }
-  ~StackHold() { run_state.free_stack = saved_; }
+  ~StackHold() {
+    trace_release(static_cast<std::uint16_t>(saved_ - run_state.free_stack), saved_);
+    run_state.free_stack = saved_;
+  }
   StackHold(const StackHold&) = delete;
   StackHold& operator=(const StackHold&) = delete;
 

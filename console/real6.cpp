@@ -1,7 +1,8 @@
-// Six-byte real arithmetic. Every operation works on W, a 48-bit working value
-// that holds the 40-bit significand with 8 guard bits below it, and ends in
-// round_and_pack. Bytes are read and written only through the accessors of
-// the header.
+// Six-byte real arithmetic. Every operation reads each operand's six bytes
+// once, works in registers on W, a 48-bit working value that holds the 40-bit
+// significand with 8 guard bits below it, and ends in round_and_pack, whose
+// bits become the result's six bytes once, on the way out. Bytes are read and
+// written only through the accessors of the header.
 #include "console/real6.h"
 
 #include <bit>
@@ -14,7 +15,7 @@ __extension__ using Uint128 = unsigned __int128;
 
 constexpr int kGuardBits = 8;
 constexpr std::uint64_t kWorkingTop = std::uint64_t{1} << 47;  // set in a normalised W
-constexpr std::uint64_t kWorkingLimit = std::uint64_t{1} << 48;
+constexpr int kWorkingBits = 48;
 constexpr std::uint64_t kFirstGuardBit = std::uint64_t{1} << (kGuardBits - 1);
 constexpr int kExponentBias = 129;
 constexpr int kLargestExponent = 255;
@@ -22,7 +23,23 @@ constexpr int kLargestExponent = 255;
 // a unit of the larger one's last place, and the sum is the larger one.
 constexpr int kAddReach = 40;
 
-constexpr Real6 kZero{};
+// --- Results on their way out ---
+
+// A result as the bits of its six bytes and the overflow indication (the
+// bits are then 0 and meaningless). It becomes a Real6 once, at the end of
+// the public operation: a six- or seven-byte value assembled on several paths
+// would go through memory.
+struct Packed {
+  std::uint64_t bits;
+  bool overflow;
+};
+
+constexpr Packed kZero{0, false};
+constexpr Packed kOverflowed{0, true};
+
+Packed unchanged(Real6 x) { return {real_bits(x), false}; }
+
+RealResult result_of(Packed result) { return {real_from_bits(result.bits), result.overflow}; }
 
 // --- Raise point ---
 
@@ -30,15 +47,26 @@ constexpr Real6 kZero{};
 // of the program's call.
 [[noreturn]] void raise_real_error(std::uint16_t code, CodePlace place) { run_error(code, place); }
 
-Real6 checked(RealResult result, CodePlace place) {
+Real6 checked(Packed result, CodePlace place) {
   if (result.overflow) [[unlikely]] raise_real_error(kRealOverflow, place);
-  return result.value;
+  return real_from_bits(result.bits);
 }
+
+// --- Unpacking ---
+
+// A nonzero operand taken apart once, from the one read of its six bytes.
+struct Unpacked {
+  bool negative;
+  int exponent;               // the exponent byte, 1 to 255
+  std::uint64_t significand;  // 2^39 + fraction
+};
+
+Unpacked unpack(Real6 x) { return {real_sign(x), real_exponent(x), real_significand(x)}; }
 
 // --- Shift primitives ---
 
 // W of a nonzero operand: its significand, guard bits clear.
-std::uint64_t working_of(Real6 x) { return real_significand(x) << kGuardBits; }
+std::uint64_t working_of(const Unpacked& x) { return x.significand << kGuardBits; }
 
 // w / 2^count, the bits shifted out dropped; count from 0 to 63.
 std::uint64_t shift_right_dropping(std::uint64_t w, int count) {
@@ -59,131 +87,138 @@ std::uint64_t quotient_shifted_41(std::uint64_t n, std::uint64_t d) {
   return high << 21 | (remainder << 21) / d;
 }
 
-// --- Rounding and packing ---
-
-// The last step of every operation, on a normalised W: adds half of the last
-// place (a first guard bit of 1 rounds the magnitude up), then packs. An
-// exponent of 0 or below gives zero, one above 255 an overflow.
-RealResult round_and_pack(bool negative, int exponent, std::uint64_t w) {
-  w += kFirstGuardBit;
-  if (w >= kWorkingLimit) {
-    w = kWorkingTop;
-    ++exponent;
-  }
-  if (exponent <= 0) return {kZero, false};
-  if (exponent > kLargestExponent) return {kZero, true};
-  return {real_pack(negative, static_cast<std::uint8_t>(exponent),
-                    (w >> kGuardBits) & kRealFractionMask),
-          false};
+// A W whose top bit is bit 47 or 46, made normal: doubled once when bit 47 is
+// clear, the exponent one less.
+void normalise_once(int& exponent, std::uint64_t& w) {
+  const auto doubling = static_cast<int>((w & kWorkingTop) == 0);
+  w <<= doubling;
+  exponent -= doubling;
 }
 
-// Doubles W until its top bit is set. Returns false when the exponent falls
-// to 0 on the way: the value is then below the range and becomes zero.
+// A nonzero W made normal by doubling it until its top bit is set. Returns
+// false when the exponent falls to 0 on the way: the value is then below the
+// range and becomes zero.
 bool normalise(int& exponent, std::uint64_t& w) {
-  while ((w & kWorkingTop) == 0) {
-    w <<= 1;
-    if (--exponent == 0) return false;
-  }
+  const int doublings = std::countl_zero(w) - std::countl_zero(kWorkingTop);
+  if (exponent <= doublings) return false;
+  w <<= doublings;
+  exponent -= doublings;
   return true;
+}
+
+// --- Rounding and packing ---
+
+// The last step of every operation, on a normal W: adds half of the last
+// place (a first guard bit of 1 rounds the magnitude up), then packs. An
+// exponent of 0 or below gives zero, one above 255 an overflow.
+Packed round_and_pack(bool negative, int exponent, std::uint64_t w) {
+  w += kFirstGuardBit;
+  // Rounding up to 2^48 makes W 2^47 and the exponent one more: the halving
+  // leaves the significand 2^40 >> 1, whose fraction is 0.
+  const auto carry = static_cast<int>(w >> kWorkingBits);
+  w >>= carry;
+  exponent += carry;
+  if (exponent <= 0) return kZero;
+  if (exponent > kLargestExponent) return kOverflowed;
+  return {real_pack_bits(negative, static_cast<std::uint8_t>(exponent), w >> kGuardBits), false};
 }
 
 // --- Magnitude helpers of the addition ---
 
-// Operands of one sign: the sum of the working values, carried into the
+// Operands of one sign: the sum of the working values, halved into the
 // exponent when it reaches 2^48.
-RealResult add_magnitudes(bool negative, int exponent, std::uint64_t larger, std::uint64_t smaller) {
-  std::uint64_t w = larger + smaller;
-  if (w >= kWorkingLimit) {
-    w >>= 1;
-    ++exponent;
-  }
-  return round_and_pack(negative, exponent, w);
+Packed add_magnitudes(bool negative, int exponent, std::uint64_t larger, std::uint64_t smaller) {
+  const std::uint64_t w = larger + smaller;
+  const auto carry = static_cast<int>(w >> kWorkingBits);
+  return round_and_pack(negative, exponent + carry, w >> carry);
 }
 
 // Operands of different signs: the greater working value less the other, with
 // the sign of the greater. The bits of the smaller operand dropped by its
 // alignment are lost before the subtraction.
-RealResult subtract_magnitudes(Real6 larger, Real6 smaller, int exponent, std::uint64_t w_larger,
-                               std::uint64_t w_smaller) {
+Packed subtract_magnitudes(const Unpacked& larger, const Unpacked& smaller, std::uint64_t w_larger,
+                           std::uint64_t w_smaller) {
   const bool smaller_wins = w_smaller >= w_larger;
   std::uint64_t w = smaller_wins ? w_smaller - w_larger : w_larger - w_smaller;
-  if (w == 0) return {kZero, false};
-  if (!normalise(exponent, w)) return {kZero, false};
-  return round_and_pack(real_sign(smaller_wins ? smaller : larger), exponent, w);
+  int exponent = larger.exponent;
+  if (w == 0 || !normalise(exponent, w)) return kZero;
+  return round_and_pack(smaller_wins ? smaller.negative : larger.negative, exponent, w);
+}
+
+// --- The cores ---
+
+Packed add(Real6 a, Real6 b) {
+  if (real_exponent(b) == 0) return unchanged(a);
+  if (real_exponent(a) == 0) return unchanged(b);
+  const bool a_larger = real_exponent(a) >= real_exponent(b);
+  const Unpacked larger = unpack(a_larger ? a : b);
+  const Unpacked smaller = unpack(a_larger ? b : a);
+  const int distance = larger.exponent - smaller.exponent;
+  if (distance > kAddReach) return unchanged(a_larger ? a : b);
+  const std::uint64_t w_larger = working_of(larger);
+  const std::uint64_t w_smaller = shift_right_dropping(working_of(smaller), distance);
+  if (larger.negative == smaller.negative) {
+    return add_magnitudes(larger.negative, larger.exponent, w_larger, w_smaller);
+  }
+  return subtract_magnitudes(larger, smaller, w_larger, w_smaller);
+}
+
+Packed multiply(Real6 a, Real6 b) {
+  if (real_exponent(a) == 0 || real_exponent(b) == 0) return kZero;
+  const Unpacked x = unpack(a), y = unpack(b);
+  std::uint64_t w = product_upper(working_of(x), working_of(y));
+  int exponent = x.exponent + y.exponent - 128;
+  normalise_once(exponent, w);
+  return round_and_pack(x.negative != y.negative, exponent, w);
+}
+
+// b not zero.
+Packed divide(Real6 a, Real6 b) {
+  if (real_exponent(a) == 0) return kZero;
+  const Unpacked x = unpack(a), y = unpack(b);
+  std::uint64_t w = quotient_shifted_41(x.significand, y.significand) << 6;
+  int exponent = x.exponent - y.exponent + kExponentBias;
+  normalise_once(exponent, w);
+  return round_and_pack(x.negative != y.negative, exponent, w);
 }
 
 }  // namespace
 
 Real6 real_from_int(std::int32_t n) {
-  if (n == 0) return kZero;
+  if (n == 0) return Real6{};
   const std::uint32_t m = n < 0 ? 0U - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
   const int top = static_cast<int>(std::bit_width(m)) - 1;
-  const std::uint64_t fraction = (std::uint64_t{m} << (39 - top)) & kRealFractionMask;
+  const std::uint64_t fraction = std::uint64_t{m} << (39 - top);
   return real_pack(n < 0, static_cast<std::uint8_t>(kExponentBias + top), fraction);
 }
 
-RealResult real_add_core(Real6 a, Real6 b) {
-  if (real_exponent(b) == 0) return {a, false};
-  if (real_exponent(a) == 0) return {b, false};
-  const bool a_larger = real_exponent(a) >= real_exponent(b);
-  const Real6 larger = a_larger ? a : b;
-  const Real6 smaller = a_larger ? b : a;
-  const int distance = real_exponent(larger) - real_exponent(smaller);
-  if (distance > kAddReach) return {larger, false};
-  const std::uint64_t w_larger = working_of(larger);
-  const std::uint64_t w_smaller = shift_right_dropping(working_of(smaller), distance);
-  const int exponent = real_exponent(larger);
-  if (real_sign(larger) == real_sign(smaller)) {
-    return add_magnitudes(real_sign(larger), exponent, w_larger, w_smaller);
-  }
-  return subtract_magnitudes(larger, smaller, exponent, w_larger, w_smaller);
-}
+RealResult real_add_core(Real6 a, Real6 b) { return result_of(add(a, b)); }
 
-RealResult real_sub_core(Real6 a, Real6 b) { return real_add_core(a, real_negate(b)); }
+RealResult real_sub_core(Real6 a, Real6 b) { return result_of(add(a, real_negate(b))); }
 
-RealResult real_mul_core(Real6 a, Real6 b) {
-  if (real_exponent(a) == 0 || real_exponent(b) == 0) return {kZero, false};
-  std::uint64_t w = product_upper(working_of(a), working_of(b));
-  int exponent = real_exponent(a) + real_exponent(b) - 128;
-  if ((w & kWorkingTop) == 0) {
-    w <<= 1;
-    --exponent;
-  }
-  return round_and_pack(real_sign(a) != real_sign(b), exponent, w);
-}
+RealResult real_mul_core(Real6 a, Real6 b) { return result_of(multiply(a, b)); }
 
-RealResult real_div_core(Real6 a, Real6 b) {
-  if (real_exponent(a) == 0) return {kZero, false};
-  std::uint64_t w = quotient_shifted_41(real_significand(a), real_significand(b)) << 6;
-  int exponent = real_exponent(a) - real_exponent(b) + kExponentBias;
-  if ((w & kWorkingTop) == 0) {
-    w <<= 1;
-    --exponent;
-  }
-  return round_and_pack(real_sign(a) != real_sign(b), exponent, w);
-}
+RealResult real_div_core(Real6 a, Real6 b) { return result_of(divide(a, b)); }
 
-Real6 real_add(Real6 a, Real6 b, CodePlace place) { return checked(real_add_core(a, b), place); }
+Real6 real_add(Real6 a, Real6 b, CodePlace place) { return checked(add(a, b), place); }
 
-Real6 real_sub(Real6 a, Real6 b, CodePlace place) { return checked(real_sub_core(a, b), place); }
+Real6 real_sub(Real6 a, Real6 b, CodePlace place) { return checked(add(a, real_negate(b)), place); }
 
-Real6 real_mul(Real6 a, Real6 b, CodePlace place) { return checked(real_mul_core(a, b), place); }
+Real6 real_mul(Real6 a, Real6 b, CodePlace place) { return checked(multiply(a, b), place); }
 
 Real6 real_div(Real6 a, Real6 b, CodePlace place) {
   if (real_exponent(b) == 0) [[unlikely]] raise_real_error(kDivisionByZero, place);
-  return checked(real_div_core(a, b), place);
+  return checked(divide(a, b), place);
 }
 
 Real6 real_times_ten(Real6 x) {
   if (real_exponent(x) == 0) return x;
-  // W x 5/4, exact: the guard bits of W are clear.
-  std::uint64_t w = (working_of(x) >> 2) * 5;
-  int exponent = real_exponent(x);
-  if (w >= kWorkingLimit) {
-    w >>= 1;  // exact: w is a multiple of 2^6
-    ++exponent;
-  }
-  return round_and_pack(false, exponent + 3, w).value;
+  const Unpacked magnitude = unpack(x);
+  // W x 5/4, exact: the guard bits of W are clear. Reaching 2^48 it is
+  // halved, exactly too, being a multiple of 2^6.
+  const std::uint64_t w = (working_of(magnitude) >> 2) * 5;
+  const auto carry = static_cast<int>(w >> kWorkingBits);
+  return real_from_bits(round_and_pack(false, magnitude.exponent + carry + 3, w >> carry).bits);
 }
 
 namespace {
@@ -206,9 +241,9 @@ Real6 real_sqrt(Real6 x, CodePlace place) {
   const int threshold = start_exponent - 20;
   Real6 y = real_pack(false, static_cast<std::uint8_t>(start_exponent), real_fraction(x));
   for (;;) {
-    const Real6 quotient = real_div_core(x, y).value;
-    const Real6 next = halve(real_add_core(quotient, y).value);
-    const Real6 change = real_sub_core(next, y).value;
+    const Real6 quotient = real_from_bits(divide(x, y).bits);
+    const Real6 next = halve(real_from_bits(add(quotient, y).bits));
+    const Real6 change = real_from_bits(add(next, real_negate(y)).bits);
     y = next;
     if (real_exponent(change) < threshold) return y;
   }

@@ -2,14 +2,20 @@
 // computed with integer arithmetic only, bit for bit.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "console/types.h"
 
 // Bytes in memory order: 0 the exponent byte (bias 129, 0 = zero), 1-4 and
 // the low 7 bits of 5 the fraction (least significant first), bit 7 of byte 5
 // the sign. Only the field accessors below read or write this layout.
-struct Real6 {
+// Aligned to eight bytes (two of padding that nothing reads), so that a value
+// travels as one 64-bit word, in a register or one load and store, and not
+// as loose bytes through memory.
+struct alignas(8) Real6 {
   std::uint8_t bytes[6];
 
   friend constexpr bool operator==(const Real6&, const Real6&) = default;
@@ -29,28 +35,65 @@ constexpr std::uint64_t kRealFractionMask = kRealHiddenBit - 1;
 
 // --- Field accessors ---
 
-constexpr std::uint8_t real_exponent(Real6 x) { return x.bytes[0]; }
-constexpr bool real_sign(Real6 x) { return (x.bytes[5] & 0x80U) != 0; }  // true = negative
+// The six bytes as one 48-bit integer, byte i in bits 8i to 8i + 7: the
+// exponent byte lowest, the fraction above it, the sign in bit 47. The
+// operations read a value and write their result in one piece each, so that
+// what is held in a register stays there.
+constexpr int kRealFractionShift = 8;
+constexpr int kRealSignShift = 47;
+
+constexpr std::uint64_t real_bits(Real6 x) {
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    std::uint64_t bits = 0;
+    for (int i = 5; i >= 0; --i) bits = bits << 8 | x.bytes[i];
+    return bits;
+  }
+  // A 4-byte and a 2-byte piece: compilers join these in registers.
+  std::uint32_t low = 0;
+  std::uint16_t high = 0;
+  std::memcpy(&low, x.bytes, sizeof low);
+  std::memcpy(&high, x.bytes + sizeof low, sizeof high);
+  return std::uint64_t{high} << 32 | low;
+}
+
+// The Real6 of the low 48 bits of bits.
+constexpr Real6 real_from_bits(std::uint64_t bits) {
+  Real6 x{};
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    for (std::uint8_t& byte : x.bytes) {
+      byte = static_cast<std::uint8_t>(bits);
+      bits >>= 8;
+    }
+    return x;
+  }
+  std::memcpy(&x, &bits, sizeof x);  // the padding too: one 64-bit store
+  return x;
+}
+
+constexpr std::uint8_t real_exponent(Real6 x) { return static_cast<std::uint8_t>(real_bits(x)); }
+constexpr bool real_sign(Real6 x) { return (real_bits(x) >> kRealSignShift) != 0; }  // true = negative
 constexpr std::uint64_t real_fraction(Real6 x) {
-  return std::uint64_t{x.bytes[5] & 0x7FU} << 32 | std::uint64_t{x.bytes[4]} << 24 |
-         std::uint64_t{x.bytes[3]} << 16 | std::uint64_t{x.bytes[2]} << 8 | x.bytes[1];
+  return real_bits(x) >> kRealFractionShift & kRealFractionMask;
 }
 constexpr std::uint64_t real_significand(Real6 x) { return kRealHiddenBit | real_fraction(x); }
 
-// The six bytes of a sign, an exponent byte and the low 39 bits of fraction.
+// The bits of a sign, an exponent byte and the low 39 bits of fraction.
+constexpr std::uint64_t real_pack_bits(bool negative, std::uint8_t exponent,
+                                       std::uint64_t fraction) {
+  return std::uint64_t{negative} << kRealSignShift |
+         (fraction & kRealFractionMask) << kRealFractionShift | exponent;
+}
 constexpr Real6 real_pack(bool negative, std::uint8_t exponent, std::uint64_t fraction) {
-  return {{exponent, static_cast<std::uint8_t>(fraction), static_cast<std::uint8_t>(fraction >> 8),
-           static_cast<std::uint8_t>(fraction >> 16), static_cast<std::uint8_t>(fraction >> 24),
-           static_cast<std::uint8_t>((fraction >> 32 & 0x7FU) | (negative ? 0x80U : 0U))}};
+  return real_from_bits(real_pack_bits(negative, exponent, fraction));
 }
 
 // x with its sign bit flipped; every other byte as it is, also for a zero.
 constexpr Real6 real_negate(Real6 x) {
-  return real_pack(!real_sign(x), real_exponent(x), real_fraction(x));
+  return real_from_bits(real_bits(x) ^ std::uint64_t{1} << kRealSignShift);
 }
 // x with its sign bit clear.
 constexpr Real6 real_magnitude(Real6 x) {
-  return real_pack(false, real_exponent(x), real_fraction(x));
+  return real_from_bits(real_bits(x) & ~(std::uint64_t{1} << kRealSignShift));
 }
 
 // --- Operations ---

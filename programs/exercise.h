@@ -10,7 +10,10 @@
 #include "console/write.h"
 
 // The first statement: the program runs on the host its executable links.
-inline void start_program() { start_program(process_host()); }
+inline void start_program() {
+  start_process_trace();  // a traced build: before the host takes any descriptor
+  start_program(process_host());
+}
 
 // One output statement: the prompt with width 0.
 inline void write_prompt(const ShortText& prompt, CodePlace check) {

@@ -29,7 +29,8 @@ bool take_break_key();
 void drain_wake();
 
 // The bytes written to standard output before the process ends or stops on a
-// signal (the pen reset in terminal mode); more than kFarewellMaxBytes are cut.
+// signal (the pen reset in terminal mode), none when size is 0; more than
+// kFarewellMaxBytes are cut.
 constexpr std::size_t kFarewellMaxBytes = 64;
 void set_signal_farewell(const char* bytes, std::size_t size);
 

@@ -163,8 +163,9 @@ void setup_input() {
   // The handlers first: from the moment a setting changes, every way out restores it.
   input.wake_fd = install_signal_handlers();
   input.terminal = tty_setup(STDIN_FILENO, TtyUse::keyboard);
-  // Keys from a pipe, the window on a terminal: what is typed there is not echoed over it.
-  if (!input.terminal && output.terminal) tty_setup(STDOUT_FILENO, TtyUse::display);
+  // Keys from a pipe, output on a terminal (a transcript too): what is typed
+  // there is not echoed over it. Nothing changes when output is no terminal.
+  if (!input.terminal) tty_setup(STDOUT_FILENO, TtyUse::display);
   decoder_start(input.keys, tty_erase_key(), locale_speaks_utf8(locale_name()));
 }
 
@@ -261,6 +262,9 @@ class PosixHost final : public Host {
                          std::string_view note) override {
     held_commit(0);  // transcript mode: what was put since the last show goes too
     held_send();
+    // From here on the end writes the farewell itself: a signal that cuts it
+    // short must not add a second one.
+    set_signal_farewell("", 0);
     if (output.terminal) {
       // The shell's prompt, or the note, starts at the left edge of a row;
       // the message is written at the cursor.

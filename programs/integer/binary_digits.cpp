@@ -6,7 +6,7 @@ namespace {
 Int16 number;
 
 void write_bits(Int16 a) {
-  const StackFrame frame(kInt16Arg + kNearCall, 0, {0x0000, 0x0008});
+  const StackFrame frame(kInt16Arg + kNearCall, 0, {0x0000, 0x0008}, {a});
   if (a <= 0) return;
   write_bits(int_div(a, 2, {0x0000, 0x001A}));
   write_int(int_mod(a, 2, {0x0000, 0x0028}), 0);

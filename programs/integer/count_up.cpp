@@ -6,7 +6,7 @@ namespace {
 Int16 limit;
 
 void count_from(Int16 k) {
-  const StackFrame frame(kInt16Arg + kNearCall, 0, {0x0000, 0x0040});
+  const StackFrame frame(kInt16Arg + kNearCall, 0, {0x0000, 0x0040}, {k});
   if (k > limit) return;
   write_int(k, 0);
   write_char(' ', 0);

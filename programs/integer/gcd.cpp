@@ -1,15 +1,29 @@
 // Writes the greatest common divisor of two numbers by Euclid's rule.
+#include "console/stack_proof.h"
 #include "exercise.h"
 
 namespace {
 
+constexpr std::uint16_t kCallBytes = 2 * kInt16Arg + kNearCall;
+constexpr std::uint16_t kLocals = kInt16Result;
+
+// At most 24 levels, whatever the arguments. Euclid's rule needs a first
+// divisor of at least F(k + 1) to take k divisions when the divisor is not
+// the larger magnitude (the theorem of Lame), so a divisor of at most 32768,
+// below F(24) = 46368, allows at most 22; one more when the divisor starts
+// out larger; and the last level, whose divisor is 0, divides nothing.
+constexpr std::int32_t kMostLevels = 24;
+constexpr std::int32_t kChainBytes = kMostLevels * (kCallBytes + kLocals);
+
 Int16 x;
 Int16 y;
 
+template <Budget kBudget = Budget::checked>
 Int16 gcd_of(Int16 a, Int16 b) {
-  const StackFrame frame(2 * kInt16Arg + kNearCall, kInt16Result, {0x0000, 0x0008});
-  if (b == 0) return a;
-  return gcd_of(b, int_mod(a, b, {0x0000, 0x0024}));
+  if (runs_proven<kBudget>(kChainBytes)) return enter_proven<gcd_of<Budget::proven>>(a, b);
+  const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0008}, {a, b});
+  if (b == 0) return TRACE_RESULT(frame, a);
+  return TRACE_RESULT(frame, gcd_of<kBudget>(b, int_mod(a, b, {0x0000, 0x0024})));
 }
 
 }  // namespace

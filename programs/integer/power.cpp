@@ -1,16 +1,32 @@
 // Writes a base to the power of an exponent, one recursion level per factor.
+#include "console/stack_proof.h"
 #include "exercise.h"
 
 namespace {
 
+constexpr std::uint16_t kCallBytes = 2 * kInt16Arg + kNearCall;
+constexpr std::uint16_t kLocals = kInt16Result;
+
 Int16 a;
 Int16 b;
 
+// One level for each exponent down to 1; from 0 or below the exponent wraps
+// past -32768 on the way.
+std::int32_t chain_bytes(Int16 exponent) {
+  constexpr std::int32_t kExponentValues = 65536;
+  const std::int32_t levels = exponent >= 1 ? exponent : exponent + kExponentValues;
+  return levels * (kCallBytes + kLocals);
+}
+
 // Nothing but an exponent of 1 ends the recursion.
+template <Budget kBudget = Budget::checked>
 Int16 power_of(Int16 base, Int16 exponent) {
-  const StackFrame frame(2 * kInt16Arg + kNearCall, kInt16Result, {0x0000, 0x0008});
-  if (exponent == 1) return base;
-  return wrap16(power_of(base, wrap16(exponent - 1)) * base);
+  if (runs_proven<kBudget>(chain_bytes(exponent))) {
+    return enter_proven<power_of<Budget::proven>>(base, exponent);
+  }
+  const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0008}, {base, exponent});
+  if (exponent == 1) return TRACE_RESULT(frame, base);
+  return TRACE_RESULT(frame, wrap16(power_of<kBudget>(base, wrap16(exponent - 1)) * base));
 }
 
 }  // namespace

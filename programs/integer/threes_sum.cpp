@@ -1,15 +1,25 @@
 // Writes the sum of the multiples of 3 from 1 to n.
+#include "console/stack_proof.h"
 #include "exercise.h"
 
 namespace {
 
+constexpr std::uint16_t kCallBytes = kInt16Arg + kNearCall;
+constexpr std::uint16_t kLocals = kInt16Result;
+
 Int16 n;
 
+template <Budget kBudget = Budget::checked>
 Int16 sum_threes(Int16 k) {
-  const StackFrame frame(kInt16Arg + kNearCall, kInt16Result, {0x0000, 0x0008});
-  if (k <= 0) return 0;
-  if (int_mod(k, 3, {0x0000, 0x001E}) == 0) return wrap16(sum_threes(wrap16(k - 1)) + k);
-  return sum_threes(wrap16(k - 1));
+  if (runs_proven<kBudget>(chain_down_to_zero(k, kCallBytes + kLocals))) {
+    return enter_proven<sum_threes<Budget::proven>>(k);
+  }
+  const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0008}, {k});
+  if (k <= 0) return TRACE_RESULT(frame, Int16{0});
+  if (int_mod(k, 3, {0x0000, 0x001E}) == 0) {
+    return TRACE_RESULT(frame, wrap16(sum_threes<kBudget>(wrap16(k - 1)) + k));
+  }
+  return TRACE_RESULT(frame, sum_threes<kBudget>(wrap16(k - 1)));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ Int16 count;
 
 // Writes characters i to n of text.
 void paint_vowels(ShortText text, Int16 n, Int16 i) {
-  const StackFrame frame(kRefArg + 2 * kInt16Arg + kNearCall, kTextLocal, {0x0000, 0x0008});
+  const StackFrame frame(kRefArg + 2 * kInt16Arg + kNearCall, kTextLocal, {0x0000, 0x0008},
+                         {text, n, i});
   if (i > n) return;
   if (VOWELS.contains(text.at(i))) set_text_color(kRed);
   write_char(text.at(i), 0);

@@ -1,4 +1,5 @@
 // Asks for a message until it holds a vowel, then writes it without its vowels.
+#include "console/stack_proof.h"
 #include "exercise.h"
 #include "vowels.h"
 
@@ -8,24 +9,29 @@ namespace {
 constexpr std::uint16_t kHasVowelLocals = kTextLocal + 8;
 // A level of strip_vowels: its copy of the text, two work texts for the concatenation.
 constexpr std::uint16_t kStripLocals = kTextLocal + 2 * kTextLocal;
+constexpr std::uint16_t kStripCall = 2 * kRefArg + kInt16Arg + kNearCall;
 
 ShortText message;
 ShortText stripped;
 
 bool has_vowel(ShortText text) {
-  const StackFrame frame(kRefArg + kNearCall, kHasVowelLocals, {0x0000, 0x0008});
+  const StackFrame frame(kRefArg + kNearCall, kHasVowelLocals, {0x0000, 0x0008}, {text});
   bool found = false;
   for (int k = 1; k <= text.length; ++k) {
     if (VOWELS.contains(text.at(k))) found = true;
   }
-  return found;
+  return TRACE_RESULT(frame, found);
 }
 
 // Appends to result, in order, the characters among the first k of text that are not vowels.
+template <Budget kBudget = Budget::checked>
 void strip_vowels(ShortText text, Int16 k, ShortText& result) {
-  const StackFrame frame(2 * kRefArg + kInt16Arg + kNearCall, kStripLocals, {0x0000, 0x0060});
+  if (runs_proven<kBudget>(chain_down_to_zero(k, kStripCall + kStripLocals))) {
+    return enter_proven<strip_vowels<Budget::proven>>(text, k, result);
+  }
+  const LevelFrame<kBudget> frame(kStripCall, kStripLocals, {0x0000, 0x0060}, {text, k});
   if (k <= 0) return;
-  strip_vowels(text, wrap16(k - 1), result);
+  strip_vowels<kBudget>(text, wrap16(k - 1), result);
   if (VOWELS.contains(text.at(k))) return;
   result = concat(result, char_to_text(text.at(k)));
 }

@@ -272,11 +272,11 @@ TEST(ThreesSumProgram, SumsTheMultiplesOfThreeUntilTheStackRunsOut) {
 }
 
 TEST(FibListProgram, BreakStopsAfterTheTermInProgress) {
-  // 40 terms take seconds; the break is sent once 25 are on the screen.
-  const std::string header = "...koliko clanova: 40\r\n";
-  const std::string all_terms = fib_row(40);
+  // 50 terms take seconds; the break is sent once 25 are on the screen.
+  const std::string header = "...koliko clanova: 50\r\n";
+  const std::string all_terms = fib_row(50);
   PipedProgram program("fib_list");
-  ASSERT_TRUE(program.send("40\n"));
+  ASSERT_TRUE(program.send("50\n"));
   ASSERT_TRUE(program.read_until(header + fib_row(25), 60)) << visible(program.received());
   program.send_signal(SIGINT);
   const RunResult run = program.finish(60);

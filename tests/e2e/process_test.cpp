@@ -85,19 +85,24 @@ TEST(StackLimit, DeepestRecursionsAsWithTheDefaultLimit) {
 }
 
 // Keys from a pipe, the window on a terminal: what is typed on the terminal
-// meanwhile is not echoed over the window.
+// meanwhile is not echoed over the window, also on one that gets a transcript.
 TEST(PipedInputOnATerminal, TypingIsNotEchoed) {
-  PtyOptions options;
-  options.input_pipe = true;
-  PtySession session("count_up", options);
-  ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja:"));
-  ASSERT_TRUE(session.wait_until([&] { return (session.settings_now().c_lflag & ECHO) == 0; }));
-  session.send("typed");
-  session.pipe_input("5\n\n");
-  expect_exit(session, 0);
-  EXPECT_EQ(session.row(0), "...do kojeg broja: 5");
-  EXPECT_EQ(session.row(1), "1 2 3 4 5");
-  EXPECT_EQ(session.screen().find("typed"), std::string::npos) << session.screen();
+  for (const char* term : {"xterm", "dumb"}) {
+    SCOPED_TRACE(term);
+    PtyOptions options;
+    options.term = term;
+    options.input_pipe = true;
+    PtySession session("count_up", options);
+    ASSERT_TRUE(session.wait_for_row(0, "...do kojeg broja:"));
+    ASSERT_TRUE(session.wait_until([&] { return (session.settings_now().c_lflag & ECHO) == 0; }));
+    session.send("typed\n");
+    ASSERT_TRUE(session.wait_until([&] { return session.lines_typed_ahead() > 0; }));
+    session.pipe_input("5\n\n");
+    expect_exit(session, 0);
+    EXPECT_EQ(session.row(0), "...do kojeg broja: 5");
+    EXPECT_EQ(session.row(1), "1 2 3 4 5");
+    EXPECT_EQ(session.screen().find("typed"), std::string::npos) << session.screen();
+  }
 }
 
 }  // namespace

@@ -84,6 +84,22 @@ TEST(Signals, SystemBreakEndsAtOnce) {
   }
 }
 
+// A signal that comes while the end writes its note (to a standard error
+// that takes nothing) ends it with one line end before the shell's prompt.
+TEST(Signals, SystemBreakDuringTheEndAddsNoSecondFarewell) {
+  PtyOptions options;
+  options.closed_fds = kClosedInput;
+  options.error_blocked = true;
+  PtySession session("count_up", options);
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.cursor() == CursorPosition{0, 1} && waits_in_write(session.pid());
+  })) << session.screen();
+  session.send_signal(SIGTERM);
+  expect_exit(session, 255);
+  EXPECT_EQ(session.row(0), kCountPrompt);
+  EXPECT_EQ(session.cursor(), (CursorPosition{0, 1})) << session.screen();
+}
+
 TEST(Signals, SystemBreakSignalsEndWhenTheTerminalTakesNothing) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);

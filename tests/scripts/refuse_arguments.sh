@@ -7,7 +7,7 @@ set -euo pipefail
 scripts=$1/scripts
 shift
 declare -A named=([run]=count_up [fuzz]=parse_int_fuzz [package]=OUTDIR [test]=arguments
-                  [screenshots]=arguments)
+                  [screenshots]=arguments [trace]=fib_term [web]=--build-only)
 failed=0
 refuses() {
   local script=$1 out status=0
@@ -37,6 +37,15 @@ refuses fuzz all 5 2 extra
 refuses package a b
 refuses test x
 refuses screenshots x
+refuses trace
+refuses trace 'fib_.*'
+refuses trace fib_term out extra
+refuses trace fib_term ''
+refuses trace ''
+refuses web x
+refuses web 99999
+refuses web 8000 8001
+refuses web --build-only a b
 usage=$("$scripts/run" 2>&1) || true
 for program in "$@"; do
   [[ " $usage " == *" $program "* ]] || { echo "scripts/run does not offer $program" >&2; failed=1; }

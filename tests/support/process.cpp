@@ -22,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kTraceFd = 3;  // where a traced build writes its trace
+
 Clock::time_point after(double seconds) {
   return Clock::now() +
          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -57,6 +59,13 @@ void close_fd(int& fd) {
   if (streams.stack_limit != 0) {
     const rlimit limit{streams.stack_limit, streams.stack_limit};
     if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(126);
+  }
+  if (streams.trace_fd < 0) {
+    close(kTraceFd);  // a traced build writes its trace to whatever is there
+  } else if (streams.trace_fd == kTraceFd) {
+    fcntl(kTraceFd, F_SETFD, 0);
+  } else {
+    dup2(streams.trace_fd, kTraceFd);
   }
   signal(SIGINT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);

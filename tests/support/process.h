@@ -27,6 +27,8 @@ struct ProgramStreams {
   int output_fd = -1;                // standard output to this descriptor of the test's
   unsigned closed_fds = 0;           // bit n set: standard descriptor n is closed
   rlim_t stack_limit = 0;            // when set, the stack limit in bytes (soft and hard)
+  int trace_fd = -1;                 // its descriptor 3, the trace of a traced build;
+                                     // closed when -1
 };
 
 // Bits of ProgramStreams::closed_fds.

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -70,8 +71,9 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
 // In the program's process: its standard descriptors as the options ask, the
 // signals as a shell leaves them, then the program.
 [[noreturn]] void exec_program(const std::string& path, std::vector<std::string>& env,
-                               const PtyOptions& options, int input_fd) {
+                               const PtyOptions& options, int input_fd, int error_fd) {
   if (input_fd >= 0) dup2(input_fd, STDIN_FILENO);
+  if (error_fd >= 0) dup2(error_fd, STDERR_FILENO);
   for (int fd = 0; fd < 3; ++fd) {
     if (options.closed_fds & (1U << fd)) close(fd);
   }
@@ -94,14 +96,15 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
 // that the program can be stopped, which an orphaned group cannot), tells its
 // pid through report_fd, and ends as the program ended.
 [[noreturn]] void lead_session(const std::string& path, std::vector<std::string>& env,
-                               const PtyOptions& options, int input_fd, int report_fd) {
+                               const PtyOptions& options, int input_fd, int error_fd,
+                               int report_fd) {
   signal(SIGTTOU, SIG_IGN);  // to hand the terminal to the job
   for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP}) signal(s, SIG_IGN);
   const pid_t program = fork();
   if (program == 0) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
-    exec_program(path, env, options, input_fd);
+    exec_program(path, env, options, input_fd, error_fd);
   }
   setpgid(program, program);
   tcsetpgrp(STDIN_FILENO, program);
@@ -138,6 +141,17 @@ winsize window_size_of(int rows, int columns) {
   return size;
 }
 
+// A pipe filled to the brim, so that the next write to it waits for a reader
+// that never comes; the write end blocking again.
+void fill_pipe(int write_end) {
+  const int flags = fcntl(write_end, F_GETFL);
+  fcntl(write_end, F_SETFL, flags | O_NONBLOCK);
+  const char block[4096] = {};
+  while (write(write_end, block, sizeof block) > 0 || errno == EINTR) {
+  }
+  fcntl(write_end, F_SETFL, flags);
+}
+
 }  // namespace
 
 PtySession::PtySession(std::string_view program, PtyOptions options) : options_(options) {
@@ -145,8 +159,12 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
                                                : window_size_of(options.rows, options.columns);
   int slave = -1;
   const termios* settings = options.settings ? &*options.settings : nullptr;
-  if (openpty(&master_, &slave, nullptr, settings, &size) != 0) {
-    throw std::runtime_error("openpty");
+  if (openpty(&master_, &slave, nullptr, settings, &size) != 0) throw std::runtime_error("openpty");
+  if (!options.process_output) {
+    termios output_settings{};
+    tcgetattr(slave, &output_settings);
+    output_settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &output_settings);
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -156,6 +174,11 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
   std::vector<std::string> env = child_environment(options);
   int input[2] = {-1, -1};
   if (options.input_pipe && pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  int error[2] = {-1, -1};
+  if (options.error_blocked) {
+    if (pipe2(error, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    fill_pipe(error[1]);
+  }
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   leader_ = fork();
@@ -165,11 +188,13 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
     close(report[0]);
     if (input[1] >= 0) close(input[1]);
     if (login_tty(slave) != 0) _exit(126);
-    lead_session(path, env, options, input[0], report[1]);
+    lead_session(path, env, options, input[0], error[1], report[1]);
   }
   close(slave);
   if (input[0] >= 0) close(input[0]);
   input_pipe_ = input[1];
+  if (error[1] >= 0) close(error[1]);
+  error_pipe_ = error[0];
   close(report[1]);
   if (read(report[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_)) pid_ = -1;
   close(report[0]);
@@ -190,6 +215,7 @@ PtySession::~PtySession() {
   }
   if (master_ >= 0) close(master_);
   if (input_pipe_ >= 0) close(input_pipe_);
+  if (error_pipe_ >= 0) close(error_pipe_);
   if (vt_ != nullptr) vterm_free(vt_);
 }
 
@@ -234,6 +260,8 @@ void PtySession::hang_up() {
   master_ = -1;
   output_ended_ = true;
 }
+
+std::size_t PtySession::send_some(std::string_view bytes) { return offer(bytes, 0); }
 
 void PtySession::pipe_input(std::string_view bytes) {
   if (input_pipe_ < 0) throw std::runtime_error("no input pipe");
@@ -370,6 +398,15 @@ termios PtySession::settings_now() const {
   termios t{};
   tcgetattr(master_, &t);
   return t;
+}
+
+int PtySession::lines_typed_ahead() const {
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) return 0;
+  int queued = 0;
+  if (ioctl(slave, FIONREAD, &queued) != 0) queued = 0;
+  close(slave);
+  return queued;
 }
 
 bool same_settings(const termios& a, const termios& b) {

@@ -32,6 +32,10 @@ struct PtyOptions {
   bool size_unreadable = false;  // the terminal reports no size (0 by 0)
   unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
   bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
+  bool error_blocked = false;  // standard error a pipe that is full and never read
+  // The terminal's output processing (OPOST, with its CR before every LF);
+  // off, the bytes read are exactly those the program wrote.
+  bool process_output = true;
 };
 
 struct ExitStatus {
@@ -73,6 +77,9 @@ class PtySession {
   // Closes the terminal's master side: the program's terminal hangs up, and
   // nothing is read or sent any more.
   void hang_up();
+  // Writes what the terminal takes at once of bytes, without waiting for
+  // room; returns how many it took.
+  std::size_t send_some(std::string_view bytes);
   // With PtyOptions::input_pipe: writes bytes to the program's standard input
   // and closes it.
   void pipe_input(std::string_view bytes);
@@ -108,6 +115,8 @@ class PtySession {
   CursorPosition cursor() const;
   // Every byte the program has sent to the terminal so far.
   const std::string& received() const { return received_; }
+  // True once the program and every holder of the terminal are gone.
+  bool output_ended() const { return output_ended_; }
 
   // Waits until the program has stopped (on SIGTSTP); false after the timeout.
   bool wait_stopped(double timeout_seconds = 10);
@@ -120,6 +129,9 @@ class PtySession {
   // The terminal's settings as the program found them, and as they are now.
   const termios& settings_before() const { return before_; }
   termios settings_now() const;
+  // The bytes of whole lines typed on the terminal that no one has read yet:
+  // once they count here, the terminal has echoed them or not.
+  int lines_typed_ahead() const;
 
  private:
   // Reads what is there, waiting up to timeout_ms for it; false once the output has ended.
@@ -127,6 +139,7 @@ class PtySession {
 
   int master_ = -1;
   int input_pipe_ = -1;  // the write end of its standard input, with PtyOptions::input_pipe
+  int error_pipe_ = -1;  // the read end of its standard error, with PtyOptions::error_blocked
   pid_t leader_ = -1;  // the session leader, which ends as the program ended
   pid_t pid_ = -1;     // the program
   bool output_ended_ = false;

@@ -1,0 +1,92 @@
+// Checked recursion at the speed of unchecked code. A routine whose whole
+// subtree is silent (it writes and reads nothing, and calls no other routine
+// with a frame) and whose deepest chain of frames and held bytes follows from
+// its arguments needs no accounting below a call where the free stack covers
+// that chain: no call beneath it can be refused.
+//
+// Such a routine is written once, over a Budget, and called checked. A
+// checked level first tests its chain: when it fits, the call runs as the
+// proven form, which has no accounting and stays proven all the way down;
+// when not, the level takes its checked frame and its own calls test again,
+// one level further down. Every refusal therefore happens at the same call as
+// with every level checked, and the free stack after a call is the same; a
+// proven subtree simply never changes it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "console/frame.h"
+
+enum class Budget { checked, proven };
+
+// A level inside a proven subtree: no accounting. A build that counts
+// routines counts it like a StackFrame, so the count does not depend on which
+// form ran. A traced build never runs it (runs_proven).
+class ProvenFrame {
+ public:
+  ProvenFrame(std::uint16_t /*call_bytes*/, std::uint16_t /*locals*/, CodePlace /*place*/,
+              TraceArgs /*shown*/ = {}) {
+#ifdef COUNT_STACK_FRAMES
+    ++stack_frames_made;
+#endif
+  }
+#ifdef STACK_TRACE
+  template <typename Result>
+  Result result(Result value) const {
+    return value;
+  }
+#endif
+};
+
+class ProvenHold {
+ public:
+  explicit ProvenHold(std::uint16_t /*bytes*/) {}
+};
+
+// The frame and the hold of a level, by its budget.
+template <Budget kBudget>
+using LevelFrame = std::conditional_t<kBudget == Budget::checked, StackFrame, ProvenFrame>;
+template <Budget kBudget>
+using LevelHold = std::conditional_t<kBudget == Budget::checked, StackHold, ProvenHold>;
+
+// Whether a call made now can have no refusal in its subtree, chain_bytes
+// being the most the subtree takes at once: the call's own arguments, links
+// and locals, and those of the deepest chain below it with the bytes held on
+// the way. Each level checks that more than 516 bytes are left after its
+// locals, so with the exact chain this is exact: a subtree that does not fit
+// holds a call that would be refused. A routine that can give only a bound
+// runs checked more often, never differently.
+inline bool subtree_fits(std::int32_t chain_bytes) {
+  return run_state.free_stack - chain_bytes > kStackReserve;
+}
+
+// The first line of a routine over a Budget, before its frame: a checked
+// level whose subtree fits runs as the proven form instead,
+//   if (runs_proven<kBudget>(chain_bytes(n))) {
+//     return enter_proven<routine<Budget::proven>>(n);
+//   }
+// A proven level never tests again. A traced build runs every level checked,
+// so that its trace holds every call.
+template <Budget kBudget>
+bool runs_proven(std::int32_t chain_bytes) {
+  return !kStackTraced && kBudget == Budget::checked && subtree_fits(chain_bytes);
+}
+
+// The one way into a proven form, kept out of line. The compiler then sees
+// the proven form as a recursion with a single entry and builds it as it
+// would the plain recursion; called straight from the checked level, it may
+// split the proven form around that caller, which made fib 2.5 times slower.
+template <auto kProvenForm, typename... Args>
+[[gnu::noinline]] decltype(auto) enter_proven(Args&&... args) {
+  return kProvenForm(std::forward<Args>(args)...);
+}
+
+// The chain of a routine that calls itself once a level with a count one
+// less until the count is 0 or below: count + 1 levels of level_bytes each,
+// one level for a count below 1.
+constexpr std::int32_t chain_down_to_zero(Int16 count, std::int32_t level_bytes) {
+  return (std::max<std::int32_t>(count, 0) + 1) * level_bytes;
+}

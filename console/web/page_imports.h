@@ -1,0 +1,54 @@
+// What the page's worker gives a program module: the functions it imports
+// from the module "page". The worker (web/program_runner.js) implements them
+// over the key queue (web/key_queue.js) and its messages to the page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What page_read returns besides a byte count.
+constexpr int kPageReadTimedOut = 0;
+constexpr int kPageReadInterrupted = -1;
+constexpr int kPageWaitForever = -1;
+
+#define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
+
+extern "C" {
+
+// Bytes for the page's terminal, in order.
+PAGE_IMPORT("write") void page_write(const char* bytes, std::size_t size);
+
+// The bytes the terminal gets when the program is stopped from outside
+// (the page's Stop control): the farewell as the screen now stands.
+PAGE_IMPORT("set_farewell") void page_set_farewell(const char* bytes, std::size_t size);
+
+// Takes up to capacity typed bytes, waiting up to timeout_ms for the first
+// (kPageWaitForever: no limit). Returns their count, kPageReadTimedOut, or
+// kPageReadInterrupted while the break key is pending.
+PAGE_IMPORT("read") int page_read(std::uint8_t* bytes, std::size_t capacity, int timeout_ms);
+
+// Drops the bytes typed and not yet taken.
+PAGE_IMPORT("discard") void page_discard();
+
+// Whether the break key was pressed and not yet taken.
+PAGE_IMPORT("break_pending") int page_break_pending();
+// True once for a press of the break key since the last call.
+PAGE_IMPORT("take_break") int page_take_break();
+
+// Ends the program with code; message is what was written last (the
+// run-time error message, or nothing). Does not return.
+[[noreturn]] PAGE_IMPORT("end") void page_end(int code, const char* message, std::size_t size);
+
+// A traced build's stack trace (console/web/web_trace.cpp). The counts now;
+// urgent: pass them on at once, else as often as the page shows them.
+PAGE_IMPORT("trace_progress") void page_trace_progress(int level, int deepest, double calls,
+                                                       int free, int urgent);
+// A call did not fit: its routine's name, its level, the bytes left after its call bytes.
+PAGE_IMPORT("trace_refused") void page_trace_refused(const char* routine, std::size_t size,
+                                                     int level, int free);
+// The trace's event lines, once, as the program ends.
+PAGE_IMPORT("trace_lines") void page_trace_lines(const char* lines, std::size_t size);
+
+}  // extern "C"
+
+#undef PAGE_IMPORT

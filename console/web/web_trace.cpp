@@ -1,0 +1,66 @@
+// The trace sink of a traced program in the web page. The counts go to the
+// page every kProgressCalls calls (the worker passes on as many as the page
+// can show), a refused call at once, and the event lines, as many as a call
+// tree a reader can take in, once at the end. The lines wait in a buffer of
+// their own that always keeps room for the last few.
+#include <cstring>
+
+#include "console/frame.h"
+#include "console/stack_trace.h"
+#include "console/web/page_imports.h"
+
+namespace {
+
+constexpr TraceSink::Limits kLimits = {
+    .lines = 20'000,           // a call tree of some thousands of calls
+    .progress_calls = 1U << 10,  // an import call per thousand calls costs nothing to see
+};
+constexpr std::size_t kBufferBytes = 1 << 21;
+// The cut, a refusal and the end: the last lines, for which room is kept.
+constexpr std::size_t kLastLinesBytes = 8 << 10;
+
+class WebTraceSink final : public TraceSink {
+ public:
+  WebTraceSink() : TraceSink(kLimits) {}
+
+  // Once a line has found no room, only the last lines follow, into the room kept.
+  bool write(std::string_view line) override {
+    if (size_ + line.size() > (full_ ? sizeof lines_ : kRoomForLines)) {
+      full_ = true;
+      return false;
+    }
+    std::memcpy(lines_ + size_, line.data(), line.size());
+    size_ += line.size();
+    return true;
+  }
+
+  void progress(bool now) override { report(now); }
+
+  void refused(std::string_view routine, std::int32_t level, int free) override {
+    report(true);
+    page_trace_refused(routine.data(), routine.size(), level, free);
+  }
+
+  void finish() override {
+    report(true);
+    page_trace_lines(lines_, size_);
+  }
+
+ private:
+  static constexpr std::size_t kRoomForLines = kBufferBytes - kLastLinesBytes;
+
+  static void report(bool urgent) {
+    page_trace_progress(trace_state.level, trace_state.deepest,
+                        static_cast<double>(trace_calls()), run_state.free_stack, urgent);
+  }
+
+  char lines_[kBufferBytes];
+  std::size_t size_ = 0;
+  bool full_ = false;
+};
+
+WebTraceSink sink;
+
+}  // namespace
+
+TraceSink* process_trace_sink() { return &sink; }

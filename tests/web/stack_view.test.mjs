@@ -1,0 +1,129 @@
+// The page's view of the stack in headless Chromium: it moves while fib_term
+// 35 computes without writing, stops on count_up 3000's refused call with its
+// level and the bytes that were free, and after a run the call tree under the
+// terminal reads as the calls were made: fib_term 6, count_down 5,
+// base_convert of a short number, gcd of two numbers.
+//   WEB_SITE=build-web/site node --test tests/web/stack_view.test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { siteInBrowser, terminalRows } from './browser.mjs';
+
+const TIMEOUT_MS = 20_000;
+
+const site = siteInBrowser();
+
+async function openProgram(program) {
+  const page = await site.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(`${site.url}#${program}`);
+  return page;
+}
+
+// Waits until the terminal's last row that holds text ends with text.
+async function waitRow(page, text) {
+  await page.waitForFunction((wanted) => {
+    const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')]
+      .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).filter((row) => row !== '');
+    return rows.length > 0 && rows.at(-1).endsWith(wanted);
+  }, text, { timeout: TIMEOUT_MS });
+}
+
+// Answers each prompt in turn, then gives the final Enter once the last row
+// shows the result.
+async function answer(page, steps, result) {
+  for (const [prompt, value] of steps) {
+    await waitRow(page, prompt.trimEnd());
+    await page.keyboard.type(value);
+    await page.keyboard.press('Enter');
+  }
+  if (result !== undefined) {
+    await waitRow(page, result);
+    await page.keyboard.press('Enter');
+  }
+  await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
+}
+
+const panel = (page) => page.$eval('#side-panel', (element) => ({ ...element.dataset }));
+const treeTexts = (page) => page.$$eval('#calls svg text', (texts) => texts.map((t) => t.textContent));
+
+test('the view moves while fib_term 35 computes, and ends on its counts', async () => {
+  const page = await openProgram('fib_term');
+  await waitRow(page, '...koji clan:');
+  // Every change of the counts while the program runs, as the page shows it.
+  await page.evaluate(() => {
+    const view = document.getElementById('side-panel');
+    window.seenCalls = [];
+    new MutationObserver(() => {
+      if (view.dataset.state === 'running') window.seenCalls.push(Number(view.dataset.calls));
+    }).observe(view, { attributes: true, attributeFilter: ['data-calls'] });
+  });
+  const calls = 2 * 9227465;  // 2 F(35) - 1 calls of fib, and the main part
+  await page.keyboard.type('35');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector(`#side-panel[data-calls="${calls}"]`, { timeout: TIMEOUT_MS });
+  const seen = [...new Set(await page.evaluate(() => window.seenCalls))];
+  assert.deepEqual(seen, [...seen].sort((a, b) => a - b));
+  // Two counts at least while it computed, before the last.
+  const during = seen.filter((n) => n > 0 && n < calls);
+  assert.ok(during.length >= 2, `the view showed only ${seen.join(', ')}`);
+  const shown = await panel(page);
+  assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '34']);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
+  assert.match((await treeTexts(page))[0], /^18454930 calls: too many to draw as a tree$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the view stops on count_up 3000\'s refused call and names it', async () => {
+  const page = await openProgram('count_up');
+  await answer(page, [['...do kojeg broja: ', '3000']]);
+  const shown = await panel(page);
+  // Level k is refused when 16382 - 6 k <= 516, so level 2645 with 512 bytes.
+  assert.deepEqual([shown.state, shown.level, shown.deepest, shown.calls, shown.free],
+    ['refused', '2645', '2644', '2646', '512']);
+  assert.equal(await page.textContent('#side-panel .stack-refusal'),
+    'count_from was refused at level 2645: 512 bytes free, not more than its locals and '
+    + 'the 516-byte reserve.');
+  assert.equal(await page.getAttribute('#side-panel .stack-bar', 'aria-label'),
+    '15,872 of 16,384 bytes in use');
+  const texts = await treeTexts(page);
+  assert.deepEqual(texts.slice(0, 3), ['main', 'count_from(1)', 'count_from(2)']);
+  assert.deepEqual(texts.slice(-2), ['count_from(2645)', 'refused: 512 bytes free']);
+  assert.match((await terminalRows(page)).filter((row) => row !== '').at(-1),
+    /2644 Runtime error 202 at 0000:0040\.$/);
+  await page.close();
+});
+
+const fib = (n) => (n < 3 ? 1 : fib(n - 2) + fib(n - 1));
+// fib(n)'s boxes in the order they are drawn: each call before the calls it
+// makes, fib(n - 2) first.
+const fibBoxes = (n) => [`fib(${n})`, `= ${fib(n)}`, ...(n < 3 ? [] : [...fibBoxes(n - 2), ...fibBoxes(n - 1)])];
+
+const TREES = [
+  { program: 'fib_term', steps: [['...koji clan: ', '6']], result: '8', boxes: fibBoxes(6) },
+  { program: 'count_down', steps: [['...do: ', '5']], result: '54321',
+    boxes: [5, 4, 3, 2, 1].map((n) => `count_down_from(${n})`) },
+  { program: 'base_convert', steps: [['...broj: ', '12'], ['...baza: ', '10'], ['...u bazu: ', '2']],
+    result: '1100',
+    boxes: ["digits_valid('12', 10)", '= true',
+      ...[2, 1, 0].map((k) => `digits_value(10, ${k}, '12')`),
+      ...[12, 6, 3, 1, 0].map((n) => `write_in_base(${n}, 2)`)] },
+  { program: 'gcd', steps: [['x: ', '12'], ['y: ', '-18']], result: '-6',
+    boxes: ['gcd_of(12, -18)', '= -6', 'gcd_of(-18, 12)', '= -6', 'gcd_of(12, -6)', '= -6',
+      'gcd_of(-6, 0)', '= -6'] },
+];
+
+for (const { program, steps, result, boxes } of TREES) {
+  test(`the call tree of ${program} ${steps.map(([, value]) => value).join(' ')}`, async () => {
+    const page = await openProgram(program);
+    await answer(page, steps, result);
+    assert.deepEqual(await treeTexts(page), ['main', ...boxes]);
+    assert.equal((await panel(page)).state, 'ended');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}

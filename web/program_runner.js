@@ -1,0 +1,97 @@
+// Runs one program module inside a worker: gives it the imports of
+// console/web/page_imports.h over the key queue, and tells the page what
+// happens as messages, each an object with a kind:
+//   output    {bytes}         bytes for the terminal, one screen update each
+//   farewell  {bytes}         what the terminal gets if the program is stopped
+//   room      {}              the key ring has room for keys waiting in the page
+//   end       {code, message} the program ended; message is its run-time error
+//                             message, or empty
+//   fault     {message}       the module failed (a fault of the build, not of
+//                             the program)
+// and those of the stack trace (console/web/web_trace.cpp):
+//   stack     {level, deepest, calls, free}  the counts, at most every
+//                             STACK_REPORT_MS while the program computes
+//   refused   {routine, level, free}         a call did not fit
+//   trace     {lines}         the trace's event lines, as the program ends
+// The page dispatches on kind, so further kinds can be added beside these.
+import { KeyReader } from './key_queue.js';
+
+const WASI_ERRNO_NOSYS = 52;
+const STACK_REPORT_MS = 40;  // as often as a view that follows a computation needs
+
+class ProgramEnd {
+  constructor(code, message) {
+    this.code = code;
+    this.message = message;
+  }
+}
+
+const latin1 = new TextDecoder('latin1');
+
+// The system interface's functions the C library links: exiting ends the
+// program; nothing else is ever reached, since the run-time opens no file.
+function systemInterface(module) {
+  const functions = {};
+  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
+    if (from !== 'wasi_snapshot_preview1') continue;
+    functions[name] = () => WASI_ERRNO_NOSYS;
+  }
+  functions.proc_exit = (code) => { throw new ProgramEnd(code, ''); };
+  return functions;
+}
+
+// module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer();
+// post(message, transfer): sends a message to the page.
+export function runProgram({ module, keyBuffer }, post) {
+  const keys = new KeyReader(keyBuffer, () => post({ kind: 'room' }));
+  let memory = null;
+  const bytesAt = (address, size) => new Uint8Array(memory.buffer, address, size);
+  const copyOf = (address, size) => bytesAt(address, size).slice();
+  const send = (kind, address, size) => {
+    const bytes = copyOf(address, size);
+    post({ kind, bytes }, [bytes.buffer]);
+  };
+
+  let reported = -Infinity;
+  const trace = {
+    trace_progress: (level, deepest, calls, free, urgent) => {
+      const now = performance.now();
+      if (!urgent && now - reported < STACK_REPORT_MS) return;
+      reported = now;
+      post({ kind: 'stack', level, deepest, calls, free });
+    },
+    trace_refused: (address, size, level, free) => {
+      post({ kind: 'refused', routine: latin1.decode(bytesAt(address, size)), level, free });
+    },
+    trace_lines: (address, size) => post({ kind: 'trace', lines: latin1.decode(bytesAt(address, size)) }),
+  };
+
+  const page = {
+    ...trace,
+    write: (address, size) => { if (size > 0) send('output', address, size); },
+    set_farewell: (address, size) => send('farewell', address, size),
+    read: (address, capacity, timeoutMs) => keys.read(bytesAt(address, capacity), timeoutMs),
+    discard: () => keys.discard(),
+    break_pending: () => (keys.breakPending() ? 1 : 0),
+    take_break: () => (keys.takeBreak() ? 1 : 0),
+    end: (code, address, size) => {
+      throw new ProgramEnd(code, latin1.decode(bytesAt(address, size)));
+    },
+  };
+
+  try {
+    const instance = new WebAssembly.Instance(module, {
+      page,
+      wasi_snapshot_preview1: systemInterface(module),
+    });
+    memory = instance.exports.memory;
+    instance.exports._start();
+    post({ kind: 'end', code: 0, message: '' });
+  } catch (error) {
+    if (error instanceof ProgramEnd) {
+      post({ kind: 'end', code: error.code & 0xff, message: error.message });
+    } else {
+      post({ kind: 'fault', message: String(error && error.stack || error) });
+    }
+  }
+}

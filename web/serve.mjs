@@ -1,0 +1,111 @@
+// Serves the built site folder on this machine only, with the headers the
+// page needs to be cross-origin isolated (its worker waits on shared memory):
+//   node web/serve.mjs FOLDER [PORT]     PORT 0 picks a free one
+// Only files inside the folder are served: a path that leaves it, hidden
+// files and anything but GET and HEAD are refused. Text and modules go out
+// compressed to a browser that takes gzip.
+import { createServer } from 'node:http';
+import { realpath, stat, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const HOST = '127.0.0.1';
+const DEFAULT_PORT = 8000;
+
+export const ISOLATION_HEADERS = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+};
+
+const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.json']);
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.json': 'application/json',
+};
+
+// The file a request's path names inside root, or null when it names none.
+async function fileFor(root, urlPath) {
+  let relative;
+  try {
+    relative = decodeURIComponent(urlPath);
+  } catch {
+    return null;
+  }
+  if (relative.includes('\0') || relative.includes('\\')) return null;
+  const parts = relative.split('/').filter((part) => part !== '');
+  if (parts.some((part) => part.startsWith('.'))) return null;  // also '..'
+  let file = path.join(root, ...parts);
+  try {
+    if ((await stat(file)).isDirectory()) file = path.join(file, 'index.html');
+    file = await realpath(file);  // a link may not lead out of the folder either
+    if (!file.startsWith(root + path.sep) || !(await stat(file)).isFile()) return null;
+  } catch {
+    return null;
+  }
+  return file;
+}
+
+function refuse(response, status, text) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...ISOLATION_HEADERS });
+  response.end(`${text}\n`);
+}
+
+async function answer(root, request, response) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    refuse(response, 405, 'Only GET and HEAD');
+    return;
+  }
+  const urlPath = new URL(request.url, 'http://localhost').pathname;
+  const file = await fileFor(root, urlPath);
+  if (file === null) {
+    refuse(response, 404, 'Not found');
+    return;
+  }
+  let body = await readFile(file);
+  const extension = path.extname(file);
+  const accepted = request.headers['accept-encoding'] ?? '';
+  const gzip = COMPRESSED.has(extension) && /\bgzip\b/.test(accepted);
+  if (gzip) body = gzipSync(body);
+  response.writeHead(200, {
+    'Content-Type': CONTENT_TYPES[extension] ?? 'application/octet-stream',
+    'Content-Length': body.length,
+    ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
+    Vary: 'Accept-Encoding',
+    'Cache-Control': 'no-cache',
+    'X-Content-Type-Options': 'nosniff',
+    'Cross-Origin-Resource-Policy': 'same-origin',
+    ...ISOLATION_HEADERS,
+  });
+  response.end(request.method === 'HEAD' ? undefined : body);
+}
+
+// Starts serving folder; resolves to {server, url} once it listens.
+export async function serveFolder(folder, port = DEFAULT_PORT) {
+  const root = await realpath(folder);
+  const server = createServer((request, response) => {
+    answer(root, request, response).catch(() => refuse(response, 500, 'Server error'));
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, HOST, resolve);
+  });
+  return { server, url: `http://${HOST}:${server.address().port}/` };
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [folder, port] = process.argv.slice(2);
+  if (!folder) {
+    console.error('usage: node web/serve.mjs FOLDER [PORT]');
+    process.exit(2);
+  }
+  const { url } = await serveFolder(folder, port === undefined ? DEFAULT_PORT : Number(port));
+  console.log(`Serving ${folder} at ${url} (Ctrl-C ends)`);
+}

@@ -1,0 +1,69 @@
+// The stack trace of a traced program read back: its event lines (the format
+// is console/stack_trace.h's) as events, and the calls as a tree. Shared by
+// scripts/trace (under Node) and the web page.
+
+export const kStackBytes = 16384;
+export const kStackReserve = 516;
+
+const kFields = {
+  call: ['level', 'routine', 'args', 'callBytes', 'locals', 'free'],
+  refuse: ['level', 'routine', 'args', 'callBytes', 'locals', 'free'],
+  return: ['level', 'result', 'free'],
+  hold: ['level', 'bytes', 'free'],
+  release: ['level', 'bytes', 'free'],
+  cut: ['calls'],
+  end: ['code', 'calls', 'deepest'],
+};
+const kTexts = new Set(['routine', 'args', 'result']);
+
+// One event a line: { kind, and the fields its kind has }. Lines of an
+// unknown kind, and a last line cut short, are left out.
+export function parseTrace(text) {
+  const events = [];
+  for (const line of text.split('\n')) {
+    const fields = line.split('\t');
+    const names = kFields[fields[0]];
+    if (!names || fields.length !== names.length + 1) continue;
+    const event = { kind: fields[0] };
+    names.forEach((name, i) => {
+      event[name] = kTexts.has(name) ? fields[i + 1] : Number(fields[i + 1]);
+    });
+    events.push(event);
+  }
+  return events;
+}
+
+// The calls as a tree: the main part at its root, each call's children in the
+// order they were made. A node: { routine, args, result (null while none),
+// level, refused, free (the refused call's), children }. calls: the calls
+// in the lines; total: all the run made, as its end counts them; cut: the
+// lines stopped before the run ended, so later calls are missing.
+export function callTree(events) {
+  const top = { children: [] };
+  const open = [top];
+  let calls = 0;
+  let cut = false;
+  for (const e of events) {
+    if (e.kind === 'call' || e.kind === 'refuse') {
+      const node = {
+        routine: e.routine, args: e.args, result: null, level: e.level,
+        refused: e.kind === 'refuse', free: e.free, children: [],
+      };
+      open[open.length - 1].children.push(node);
+      if (e.kind === 'call') open.push(node);
+      ++calls;
+    } else if (e.kind === 'return' && open.length > 1) {
+      const node = open.pop();
+      if (e.result !== '') node.result = e.result;
+    } else if (e.kind === 'cut') {
+      cut = true;
+    }
+  }
+  const end = events.find((e) => e.kind === 'end');
+  return { root: top.children[0] ?? null, calls, total: end ? end.calls : calls, cut };
+}
+
+// The refused call's event, or null.
+export function refusal(events) {
+  return events.find((e) => e.kind === 'refuse') ?? null;
+}
