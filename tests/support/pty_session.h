@@ -115,7 +115,7 @@ class PtySession {
   CursorPosition cursor() const;
   // Every byte the program has sent to the terminal so far.
   const std::string& received() const { return received_; }
-  // True once the program and every holder of the terminal are gone.
+  // True once the program and every holder of the terminal are gone (or it hung up).
   bool output_ended() const { return output_ended_; }
 
   // Waits until the program has stopped (on SIGTSTP); false after the timeout.
@@ -124,8 +124,6 @@ class PtySession {
   ExitStatus wait_exit(double timeout_seconds = 10);
 
   pid_t pid() const { return pid_; }  // the program's, for signals
-  // The program and every holder of its terminal have closed it (or it hung up).
-  bool output_ended() const { return output_ended_; }
   // The terminal's settings as the program found them, and as they are now.
   const termios& settings_before() const { return before_; }
   termios settings_now() const;
