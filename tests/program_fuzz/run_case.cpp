@@ -24,8 +24,8 @@ constexpr double kOfferSeconds = 0.5;  // for the terminal to take a piece
 constexpr double kStopSeconds = 5;     // to stop on SIGTSTP
 constexpr double kFinishSeconds = 10;  // to end once the closing keys begin
 constexpr double kPatience = 2;        // for a Fibonacci program to finish computing
-constexpr double kQuitSeconds = 3;     // to end on the quit key or a signal
-constexpr double kStalledSeconds = 1;  // to act on a signal while the terminal is unread
+constexpr double kQuitSeconds = 3;     // to end on SIGTERM, SIGHUP or SIGQUIT
+constexpr double kStalledSeconds = 1;  // to act on a signal while the output is held
 constexpr double kRoundPause = 0.03;   // between the closing lines
 constexpr std::size_t kLastOutputBytes = 300;  // shown with a failure
 

@@ -1,6 +1,6 @@
 // Runs one case in a pseudo-terminal and judges its end. A case passes when
-// the program ends within the bounds below, by exit with a code the README
-// documents (a run-time error code with its message on the screen), with no
+// the program ends within the bounds of run_case.cpp, by exit with a code the README
+// documents (a run-time error code with its message in the output), with no
 // sanitizer report, and with the terminal's settings as they were before it
 // started, also while it was stopped.
 #pragma once
