@@ -10,8 +10,10 @@ namespace {
 
 Host* shown_on = nullptr;
 
+// Whole rows at a time: a program that writes many lines scrolls at every one.
 void blank_row(int y) {
-  for (int x = window.left; x <= window.right; ++x) window.cells[y][x] = {' ', window.attr};
+  Cell* const row = window.cells[y];
+  std::fill(row + window.left, row + window.right + 1, Cell{' ', window.attr});
 }
 
 void scroll_up() {

@@ -83,7 +83,9 @@ TEST(Resize, WhileWriting) {
   }
   session.resize(7, 30);
   const std::string shown = "...koliko clanova: " + std::to_string(kTerms) + "\r\n" + fib_terms(kTerms);
-  EXPECT_TRUE(shows_window(session, window_of(shown), kWindowColumns));
+  // A sanitized build with the stack trace takes seconds for the last terms, more on a busy machine.
+  constexpr double kAllTermsSeconds = 60;
+  EXPECT_TRUE(shows_window(session, window_of(shown), kWindowColumns, kAllTermsSeconds));
   session.send("\r");
   expect_exit(session, 0);
 }

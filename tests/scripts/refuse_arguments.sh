@@ -32,6 +32,8 @@ refuses fuzz 'parse_int_fuzz real6_fuzz'
 refuses fuzz parse_int_fuzz 0
 refuses fuzz parse_int_fuzz 10s
 refuses fuzz all 5 extra
+refuses fuzz all 5 0
+refuses fuzz all 5 2 extra
 refuses package a b
 refuses test x
 refuses screenshots x

@@ -205,14 +205,22 @@ char process_state(pid_t pid) {
   return close_paren != nullptr && close_paren + 2 < line + size ? close_paren[2] : '?';
 }
 
-bool waits_in_write(pid_t pid) {
-  // Any of its threads: the program may run on a thread of its own.
+std::vector<pid_t> threads_of(pid_t pid) {
+  std::vector<pid_t> threads;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    const pid_t thread = static_cast<pid_t>(std::stol(task.path().filename().string()));
+    threads.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
+  }
+  return threads;
+}
+
+bool waits_in_write(pid_t pid) {
+  // Any of its threads: the program may run on a thread of its own.
+  for (const pid_t thread : threads_of(pid)) {
     if (process_state(thread) != 'S') continue;
-    std::FILE* file = std::fopen((task.path() / "syscall").c_str(), "r");
+    const std::string syscall = "/proc/" + std::to_string(thread) + "/syscall";
+    std::FILE* file = std::fopen(syscall.c_str(), "r");
     if (file == nullptr) continue;
     long number = -1;
     const bool read = std::fscanf(file, "%ld", &number) == 1;

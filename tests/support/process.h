@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct RunResult {
   std::string output;  // standard output, byte for byte
@@ -79,8 +80,10 @@ struct PipedProgram {
   RunResult result_;
 };
 
-// The state letter of a process in /proc (R, S, T for stopped, ...).
+// The state letter of a process or thread in /proc (R, S, T for stopped, ...).
 char process_state(pid_t pid);
+// The threads of a process, its own id among them; none once it has ended.
+std::vector<pid_t> threads_of(pid_t pid);
 // Whether the process sleeps in a write, as on an output that takes nothing.
 bool waits_in_write(pid_t pid);
 

@@ -63,12 +63,14 @@ inline std::string view_mismatch(const PtySession& session, const WindowText& wi
 // Waits until the terminal shows the window (see view_mismatch); the last
 // mismatch and the screen when it does not.
 inline ::testing::AssertionResult shows_window(PtySession& session, const WindowText& window,
-                                               int window_columns) {
+                                               int window_columns, double timeout_seconds = 10) {
   std::string why;
-  if (session.wait_until([&] {
-        why = view_mismatch(session, window, window_columns);
-        return why.empty();
-      })) {
+  if (session.wait_until(
+          [&] {
+            why = view_mismatch(session, window, window_columns);
+            return why.empty();
+          },
+          timeout_seconds)) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << why << "; the cursor at " << session.cursor().x << ","

@@ -10,6 +10,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/utf8.h"
 
 extern char** environ;
 
@@ -41,14 +43,28 @@ bool is_locale_or_terminal(const char* entry) {
          std::strncmp(entry, "TERM=", 5) == 0 || std::strncmp(entry, "LANGUAGE=", 9) == 0;
 }
 
+// Whether entry (NAME=value) sets a name that one of the given entries sets too.
+bool given(const char* entry, const std::vector<std::string>& entries) {
+  const std::string_view name(entry, std::strcspn(entry, "="));
+  for (const std::string& other : entries) {
+    if (other.size() > name.size() && other.starts_with(name) && other[name.size()] == '=') {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> child_environment(const PtyOptions& options) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!is_locale_or_terminal(*entry)) env.emplace_back(*entry);
+    if (!is_locale_or_terminal(*entry) && !given(*entry, options.environment)) {
+      env.emplace_back(*entry);
+    }
   }
   env.push_back("TERM=" + options.term);
   if (!options.lang.empty()) env.push_back("LANG=" + options.lang);
   if (!options.lc_all.empty()) env.push_back("LC_ALL=" + options.lc_all);
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
   return env;
 }
 
@@ -112,22 +128,17 @@ int colour_of(const VTermColor& colour, bool foreground) {
   return -2;  // an RGB colour: never sent by the programs
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+// At least two columns: the emulator cannot hold a wide character (which
+// the terminal itself echoes while a program is stopped) in one.
+constexpr int kMinEmulatedSize = 2;
+
+int emulated(int size) { return std::clamp(size, kMinEmulatedSize, kMaxEmulatedSize); }
+
+winsize window_size_of(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  return size;
 }
 
 // A pipe filled to the brim, so that the next write to it waits for a reader
@@ -144,20 +155,19 @@ void fill_pipe(int write_end) {
 }  // namespace
 
 PtySession::PtySession(std::string_view program, PtyOptions options) : options_(options) {
-  winsize size{};
-  if (!options.size_unreadable) {
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.columns);
-  }
+  const winsize size = options.size_unreadable ? winsize{}
+                                               : window_size_of(options.rows, options.columns);
   int slave = -1;
-  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  const termios* settings = options.settings ? &*options.settings : nullptr;
+  if (openpty(&master_, &slave, nullptr, settings, &size) != 0) throw std::runtime_error("openpty");
   if (!options.process_output) {
-    termios settings{};
-    tcgetattr(slave, &settings);
-    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    tcsetattr(slave, TCSANOW, &settings);
+    termios output_settings{};
+    tcgetattr(slave, &output_settings);
+    output_settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &output_settings);
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, O_NONBLOCK);
   tcgetattr(master_, &before_);
 
   const std::string path = program_path(program);
@@ -189,7 +199,9 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
   if (read(report[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_)) pid_ = -1;
   close(report[0]);
 
-  vt_ = vterm_new(options.rows, options.columns);
+  emulated_rows_ = emulated(options.rows);
+  emulated_columns_ = emulated(options.columns);
+  vt_ = vterm_new(emulated_rows_, emulated_columns_);
   vterm_set_utf8(vt_, 1);
   vscreen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(vscreen_, 1);
@@ -208,23 +220,48 @@ PtySession::~PtySession() {
 }
 
 void PtySession::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("write to the terminal");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  constexpr double kLongTime = 30;
+  if (offer(bytes, kLongTime) != bytes.size()) throw std::runtime_error("write to the terminal");
 }
 
-std::size_t PtySession::send_some(std::string_view bytes) {
-  const int flags = fcntl(master_, F_GETFL);
-  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-  const ssize_t n = write(master_, bytes.data(), bytes.size());
-  fcntl(master_, F_SETFL, flags);
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
+std::size_t PtySession::offer(std::string_view bytes, double seconds) {
+  const auto deadline = deadline_after(seconds);
+  std::size_t written = 0;
+  while (written < bytes.size() && master_ >= 0) {
+    const ssize_t n = write(master_, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;
+    const int left = milliseconds_left(deadline);
+    if (left == 0) break;
+    // Full: read output (the program may be waiting to write) until there is room.
+    pollfd fd{master_, POLLIN | POLLOUT, 0};
+    if (poll(&fd, 1, left < 20 ? left : 20) > 0 && (fd.revents & POLLIN) != 0) pump(0);
+  }
+  return written;
 }
+
+void PtySession::resize(int rows, int columns) {
+  // The emulator first, so that what the program draws for the new size is read at it.
+  options_.rows = rows;
+  options_.columns = columns;
+  emulated_rows_ = emulated(rows);
+  emulated_columns_ = emulated(columns);
+  vterm_set_size(vt_, emulated_rows_, emulated_columns_);
+  const winsize size = window_size_of(rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  output_ended_ = true;
+}
+
+std::size_t PtySession::send_some(std::string_view bytes) { return offer(bytes, 0); }
 
 void PtySession::pipe_input(std::string_view bytes) {
   if (input_pipe_ < 0) throw std::runtime_error("no input pipe");
@@ -244,17 +281,16 @@ void PtySession::stop_output() {
   close(slave);
 }
 
-void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
-
-void PtySession::resize(int rows, int columns) {
-  options_.rows = rows;
-  options_.columns = columns;
-  vterm_set_size(vt_, rows, columns);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
-  ioctl(master_, TIOCSWINSZ, &size);
+bool PtySession::start_output() {
+  if (master_ < 0) return false;
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) return false;
+  const bool started = tcflow(slave, TCOON) == 0;
+  close(slave);
+  return started;
 }
+
+void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
 
 void PtySession::write_elsewhere(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
@@ -288,13 +324,18 @@ bool PtySession::wait_until(const std::function<bool()>& condition, double timeo
   }
 }
 
+bool PtySession::pump_for(double seconds) {
+  wait_until([] { return false; }, seconds);
+  return !output_ended_;
+}
+
 bool PtySession::wait_for_row(int y, std::string_view text, double timeout_seconds) {
   return wait_until([&] { return row(y) == text; }, timeout_seconds);
 }
 
 std::string PtySession::row(int y) const {
   std::string text;
-  for (int x = 0; x < options_.columns; ++x) {
+  for (int x = 0; x < emulated_columns_; ++x) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(vscreen_, VTermPos{y, x}, &cell);
     if (cell.chars[0] == 0) text += ' ';
@@ -308,7 +349,7 @@ std::string PtySession::row(int y) const {
 
 std::string PtySession::screen() const {
   std::string text;
-  for (int y = 0; y < options_.rows; ++y) text += "|" + row(y) + "\n";
+  for (int y = 0; y < emulated_rows_; ++y) text += "|" + row(y) + "\n";
   return text;
 }
 

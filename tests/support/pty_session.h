@@ -9,11 +9,17 @@
 #include <termios.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
+
+// The emulator shows at most this many rows and columns of a larger terminal:
+// more than a window of the programs ever covers.
+constexpr int kMaxEmulatedSize = 256;
 
 struct PtyOptions {
   std::string lang = "C.UTF-8";
@@ -21,6 +27,8 @@ struct PtyOptions {
   std::string term = "xterm";
   int rows = 25;
   int columns = 80;
+  std::optional<termios> settings;      // the terminal's settings at the start, if not the system's
+  std::vector<std::string> environment;  // more NAME=value entries for the program
   bool size_unreadable = false;  // the terminal reports no size (0 by 0)
   unsigned closed_fds = 0;  // bit n set: standard descriptor n is closed (kClosedInput, ...)
   bool input_pipe = false;  // standard input from a pipe the test writes (pipe_input)
@@ -60,7 +68,15 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
+  // Writes every byte, reading the program's output while the terminal's
+  // input is full; throws when the program has taken nothing for a long time.
   void send(std::string_view bytes);
+  // Writes what the terminal takes within the seconds, reading output
+  // meanwhile: how many bytes went in (fewer when the program stops reading).
+  std::size_t offer(std::string_view bytes, double seconds);
+  // Closes the terminal's master side: the program's terminal hangs up, and
+  // nothing is read or sent any more.
+  void hang_up();
   // Writes what the terminal takes at once of bytes, without waiting for
   // room; returns how many it took.
   std::size_t send_some(std::string_view bytes);
@@ -71,12 +87,14 @@ class PtySession {
   // every write of the program to it waits, as for a terminal that has
   // stopped reading.
   void stop_output();
+  // Lets the output go on after stop_output; false when the terminal is gone.
+  bool start_output();
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
   void send_signal(int signal_number);
   // Gives the terminal a new size (TIOCSWINSZ, which sends SIGWINCH), the
-  // emulator with it.
+  // emulator with it, from 2 to kMaxEmulatedSize in each direction.
   void resize(int rows, int columns);
   int rows() const { return options_.rows; }
   int columns() const { return options_.columns; }
@@ -84,6 +102,8 @@ class PtySession {
   // Pumps output until condition() holds; false when the timeout ran out or
   // the program's output ended first without it holding.
   bool wait_until(const std::function<bool()>& condition, double timeout_seconds = 10);
+  // Reads output for the seconds, or until it ends: false once it has ended.
+  bool pump_for(double seconds);
   // Waits until row y reads exactly text (trailing blanks aside).
   bool wait_for_row(int y, std::string_view text, double timeout_seconds = 10);
 
@@ -95,7 +115,7 @@ class PtySession {
   CursorPosition cursor() const;
   // Every byte the program has sent to the terminal so far.
   const std::string& received() const { return received_; }
-  // True once the program and every holder of the terminal are gone.
+  // True once the program and every holder of the terminal are gone (or it hung up).
   bool output_ended() const { return output_ended_; }
 
   // Waits until the program has stopped (on SIGTSTP); false after the timeout.
@@ -126,6 +146,8 @@ class PtySession {
   termios before_{};
   VTerm* vt_ = nullptr;
   VTermScreen* vscreen_ = nullptr;
+  int emulated_rows_ = 0;
+  int emulated_columns_ = 0;
   PtyOptions options_;
   std::string received_;
 };
