@@ -2,7 +2,7 @@
 // routine's entry, return and refusal and every stack hold, as the frame's
 // accounting (StackFrame, StackHold) reports them through the hooks below.
 // The counts are kept for every call; the events are written as lines to the
-// host's trace sink (console/host/trace_sink.h) up to a limit the sink sets.
+// host's trace sink (console/trace_sink.h) up to a limit the sink sets.
 // What the trace shows of the layers above it, the free budget and the text
 // of a real, it is given as it starts. In an untraced build every hook below
 // is empty and nothing of the trace is kept.
@@ -35,7 +35,7 @@
 
 constexpr bool kStackTraced = true;
 
-#include "console/host/trace_sink.h"
+#include "console/trace_sink.h"
 #include "console/types.h"
 
 // One value shown in the trace: a tag and the value, kept small since every

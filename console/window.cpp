@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/host/host.h"
+#include "console/host.h"
 
 Window window;
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/host/trace_sink.h"
+#include "console/trace_sink.h"
 
 namespace {
 

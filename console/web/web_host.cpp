@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/host/host.h"
+#include "console/host.h"
 #include "console/host/key_decoder.h"
 #include "console/host/terminal_screen.h"
-#include "console/host/trace_sink.h"
+#include "console/trace_sink.h"
 #include "console/web/page_imports.h"
 #include "console/window.h"
 

@@ -5,7 +5,7 @@
 // their own that always keeps room for the last few.
 #include <cstring>
 
-#include "console/host/trace_sink.h"
+#include "console/trace_sink.h"
 #include "console/web/page_imports.h"
 
 namespace {
