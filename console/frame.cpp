@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/host.h"
+#include "console/host_interface.h"
 #include "console/input_buffer.h"
 #include "console/output_buffer.h"
 #include "console/window.h"

@@ -1,7 +1,7 @@
 #include "console/line_input.h"
 
 #include "console/frame.h"
-#include "console/host.h"
+#include "console/host_interface.h"
 #include "console/number_syntax.h"
 #include "console/window.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/host.h"
+#include "console/host_interface.h"
 
 Window window;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/frame.h"
-#include "console/host.h"
+#include "console/host_interface.h"
 #include "console/line_input.h"
 #include "console/real6_text.h"
 #include "console/stack_trace.h"

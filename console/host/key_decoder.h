@@ -34,7 +34,7 @@
 
 #include <cstdint>
 
-#include "console/host.h"
+#include "console/host_interface.h"
 
 struct KeyDecoder {
   std::uint8_t erase;  // the terminal's erase key (VERASE)

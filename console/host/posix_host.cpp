@@ -30,7 +30,7 @@
 #include "console/host/latin2.h"
 #include "console/host/standard_fds.h"
 #include "console/host/terminal_screen.h"
-#include "console/host.h"
+#include "console/host_interface.h"
 #include "console/host/tty_mode.h"
 #include "console/window.h"
 

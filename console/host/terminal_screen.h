@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/host.h"
+#include "console/host_interface.h"
 #include "console/window.h"
 
 // Where the bytes go: a fixed buffer that an update never overruns when it

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/host.h"
+#include "console/host_interface.h"
 #include "console/host/key_decoder.h"
 #include "console/host/terminal_screen.h"
 #include "console/trace_sink.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/host.h"
+#include "console/host_interface.h"
 #include "console/window.h"
 
 struct ProgramEnded {
