@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr ScreenSize kPageScreen = {80, 25};
+constexpr std::uint8_t kPageColumns = 80;  // the page's terminal, web/runtime_constants.js
+constexpr std::uint8_t kPageRows = 25;
+constexpr ScreenSize kPageScreen = {kPageColumns, kPageRows};
 constexpr std::uint8_t kStartAttribute = 0x07;
 constexpr std::uint8_t kEraseKey = 127;  // what the page's terminal sends for Backspace
 
