@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-namespace {
-
 // Rebuilds the farewell; true when it differs from the one before.
-bool rebuild_farewell(TerminalSession& session) {
+bool session_rebuild_farewell(TerminalSession& session) {
+  const TerminalScreen& screen = session.screen;
+  session.farewell_region_set = screen.region_set;
+  session.farewell_region_known = screen.region_known;
+  session.farewell_inside_row = screen.cursor_x != 0;
   char bytes[kScreenFarewellMaxBytes];
   ByteSink sink{bytes, sizeof bytes, 0};
   screen_farewell(session.screen, /*to_new_row=*/true, sink);
@@ -16,6 +18,8 @@ bool rebuild_farewell(TerminalSession& session) {
   session.farewell_size = sink.size;
   return true;
 }
+
+namespace {
 
 // A key from the bytes already taken, if they hold one.
 bool decoded_key(TerminalSession& session, Key& key) {
@@ -39,13 +43,7 @@ void session_start_screen(TerminalSession& session, ScreenSize window_size, int 
   screen_start(session.screen, window_size, terminal_rows, terminal_columns, utf8);
   session.bell = false;
   session.farewell_size = 0;
-  rebuild_farewell(session);
-}
-
-bool session_show(TerminalSession& session, const Window& model, ByteSink& out) {
-  screen_update(session.screen, model, session.bell, out);
-  session.bell = false;
-  return rebuild_farewell(session);
+  session_rebuild_farewell(session);
 }
 
 void session_start_keys(TerminalSession& session, KeySource source, std::uint8_t erase,

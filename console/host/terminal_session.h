@@ -55,6 +55,9 @@ struct TerminalSession {
   bool bell;  // a BEL was put since the last update
   char farewell[kScreenFarewellMaxBytes];
   std::size_t farewell_size;
+  // What the farewell was built from (screen_farewell reads no more): an
+  // update that leaves these as they were builds none.
+  bool farewell_region_set, farewell_region_known, farewell_inside_row;
   // The keyboard.
   KeySource source;
   bool ended;  // the port reported the end of input
@@ -76,11 +79,24 @@ inline void session_put(TerminalSession& session, std::uint8_t byte) {
   if (byte == kBell) session.bell = true;
 }
 
+// Rebuilds the farewell from the screen as it stands; true when it changed.
+bool session_rebuild_farewell(TerminalSession& session);
+
 // Builds into out (kScreenUpdateMaxBytes free) the bytes that bring the
 // terminal to show model, the bell after them if one was put. True when the
 // farewell has changed with them: the host passes the new one on once the
-// update is on its way.
-bool session_show(TerminalSession& session, const Window& model, ByteSink& out);
+// update is on its way. Inline: a host shows at every flush.
+inline bool session_show(TerminalSession& session, const Window& model, ByteSink& out) {
+  const TerminalScreen& screen = session.screen;
+  screen_update(session.screen, model, session.bell, out);
+  session.bell = false;
+  if (screen.region_set == session.farewell_region_set &&
+      screen.region_known == session.farewell_region_known &&
+      (screen.cursor_x != 0) == session.farewell_inside_row) {
+    return false;
+  }
+  return session_rebuild_farewell(session);
+}
 
 // The farewell as the screen stands after the last update: the pen and the
 // scroll region reset, and a line end when the cursor stands inside a row.
