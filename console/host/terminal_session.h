@@ -6,7 +6,8 @@
 // The screen: the window drawn by terminal_screen into the host's sink, a BEL
 // put since the last update rung at the end of the next one, and the
 // farewell (the bytes that leave the terminal plain, as the screen now
-// stands) rebuilt after each update so that an end from outside can send it.
+// stands) kept up to date at each update, so that an end from outside can
+// send it.
 //
 // The keyboard: bytes taken through the host's KeyPort and decoded by
 // key_decoder (terminal keys) or, for a pipe, byte by byte (piped keys); a
