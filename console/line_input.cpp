@@ -29,15 +29,15 @@ void rub_out(Edit& edit) {
 
 void store(Edit& edit, std::uint8_t ch) {
   if (edit.length == kMaxLineChars) return;
-  line.bytes[edit.length++] = ch;
+  store_line_byte(edit.length++, ch);
   echo(edit, ch);
   if (edit.length > edit.template_limit) edit.template_limit = edit.length;
 }
 
 // Brings back the template's character at the end of the line, if there is one.
 bool recall(Edit& edit) {
-  if (edit.length >= edit.template_limit || line.bytes[edit.length] < kFirstCharKey) return false;
-  echo(edit, line.bytes[edit.length++]);
+  if (edit.length >= edit.template_limit || line_byte(edit.length) < kFirstCharKey) return false;
+  echo(edit, line_byte(edit.length++));
   return true;
 }
 
@@ -65,14 +65,14 @@ void act_on(Edit& edit, std::uint8_t code) {
 
 // The byte at the read position, from a new line when the current one is used up.
 std::uint8_t peek_byte() {
-  if (line.pos == line.end) edit_line(false);
-  return line.bytes[line.pos];
+  if (unread_input().empty()) edit_line(false);
+  return unread_input().front();
 }
 
 }  // namespace
 
 void edit_line(bool end_is_enter) {
-  Edit edit{0, line.pos, false};
+  Edit edit{0, static_cast<int>(input_read_position()), false};
   bool typed = false;
   for (;;) {
     const Key key = run_state.host->read_key();
@@ -88,10 +88,7 @@ void edit_line(bool end_is_enter) {
     if (key.code != kKeyExtended) act_on(edit, key.code);  // extended keys are ignored
     if (edit.echoed) show_window();
   }
-  line.bytes[edit.length] = kCarriageReturn;
-  line.bytes[edit.length + 1] = kLineFeed;
-  line.pos = 0;
-  line.end = static_cast<std::uint16_t>(edit.length + 2);
+  deliver_line(edit.length);
   put_char(kCarriageReturn);
   put_char(kLineFeed);
   show_window();
@@ -99,38 +96,43 @@ void edit_line(bool end_is_enter) {
 
 void skip_line() {
   if (run_state.pending_io != 0) return;
-  if (line.pos == line.end) {
+  if (unread_input().empty()) {
     edit_line(true);
-    line.pos = line.end;
+    consume_input(unread_input().size());
     return;
   }
-  while (line.pos < line.end) {
-    if (line.bytes[line.pos++] != kCarriageReturn) continue;
-    if (line.pos < line.end && line.bytes[line.pos] == kLineFeed) ++line.pos;
-    return;
+  // Up to the next CR and the LF after it, or the whole rest.
+  const std::span<const std::uint8_t> rest = unread_input();
+  std::size_t count = 0;
+  while (count < rest.size() && rest[count++] != kCarriageReturn) {
   }
+  if (count < rest.size() && rest[count] == kLineFeed) ++count;
+  consume_input(count);
 }
 
 ShortText read_text(std::uint8_t capacity) {
   ShortText text;
   if (run_state.pending_io != 0) return text;
   peek_byte();
-  while (line.pos < line.end && line.bytes[line.pos] != kCarriageReturn && text.length < capacity) {
-    text.chars[text.length++] = line.bytes[line.pos++];
+  const std::span<const std::uint8_t> rest = unread_input();
+  std::size_t count = 0;
+  while (count < rest.size() && rest[count] != kCarriageReturn && text.length < capacity) {
+    text.chars[text.length++] = rest[count++];
   }
+  consume_input(count);
   return text;
 }
 
 std::int32_t read_int() {
   if (run_state.pending_io != 0) return 0;
-  while (peek_byte() <= ' ') ++line.pos;
-  const std::uint16_t start = line.pos;
-  while (line.pos < line.end && line.bytes[line.pos] > ' ' && line.pos - start < kMaxTokenBytes) {
-    ++line.pos;
-  }
+  while (peek_byte() <= ' ') consume_input(1);
+  const std::span<const std::uint8_t> rest = unread_input();
+  std::size_t length = 0;
+  while (length < rest.size() && rest[length] > ' ' && length < kMaxTokenBytes) ++length;
+  consume_input(length);
   std::int32_t value = 0;
   std::size_t stop = 0;
-  if (!parse_int_syntax(line.bytes + start, line.pos - start, value, stop)) {
+  if (!parse_int_syntax(rest.data(), length, value, stop)) {
     run_state.pending_io = kBadNumber;
     return 0;
   }

@@ -17,7 +17,6 @@ constexpr int kGuardBits = 8;
 constexpr std::uint64_t kWorkingTop = std::uint64_t{1} << 47;  // set in a normalised W
 constexpr int kWorkingBits = 48;
 constexpr std::uint64_t kFirstGuardBit = std::uint64_t{1} << (kGuardBits - 1);
-constexpr int kExponentBias = 129;
 constexpr int kLargestExponent = 255;
 // Exponent bytes further apart than this: the smaller operand is below half
 // a unit of the larger one's last place, and the sum is the larger one.
@@ -177,7 +176,7 @@ Packed divide(Real6 a, Real6 b) {
   if (real_exponent(a) == 0) return kZero;
   const Unpacked x = unpack(a), y = unpack(b);
   std::uint64_t w = quotient_shifted_41(x.significand, y.significand) << 6;
-  int exponent = x.exponent - y.exponent + kExponentBias;
+  int exponent = x.exponent - y.exponent + kRealExponentBias;
   normalise_once(exponent, w);
   return round_and_pack(x.negative != y.negative, exponent, w);
 }
@@ -188,8 +187,8 @@ Real6 real_from_int(std::int32_t n) {
   if (n == 0) return Real6{};
   const std::uint32_t m = n < 0 ? 0U - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
   const int top = static_cast<int>(std::bit_width(m)) - 1;
-  const std::uint64_t fraction = std::uint64_t{m} << (39 - top);
-  return real_pack(n < 0, static_cast<std::uint8_t>(kExponentBias + top), fraction);
+  const std::uint64_t fraction = std::uint64_t{m} << (kRealFractionBits - top);
+  return real_pack(n < 0, static_cast<std::uint8_t>(kRealExponentBias + top), fraction);
 }
 
 RealResult real_add_core(Real6 a, Real6 b) { return result_of(add(a, b)); }

@@ -30,8 +30,12 @@ struct RealResult {
 };
 
 // The significand of a nonzero value is 2^39 + fraction: a 40-bit integer with
-// its top bit, which is not stored, set. Its value is significand x 2^(e - 168).
-constexpr std::uint64_t kRealHiddenBit = std::uint64_t{1} << 39;
+// its top bit, which is not stored, set. Its value is significand x 2^(e - 168),
+// 168 being the exponent bias and the fraction's bits: the values from 1 up to 2
+// have the exponent byte kRealExponentBias.
+constexpr int kRealExponentBias = 129;
+constexpr int kRealFractionBits = 39;
+constexpr std::uint64_t kRealHiddenBit = std::uint64_t{1} << kRealFractionBits;
 constexpr std::uint64_t kRealFractionMask = kRealHiddenBit - 1;
 
 // --- Field accessors ---

@@ -3,17 +3,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// The positive value (2^39 + fraction) x 2^(power_of_two - 39).
+constexpr Real6 positive_real(int power_of_two, std::uint64_t fraction) {
+  return real_pack(false, static_cast<std::uint8_t>(kRealExponentBias + power_of_two), fraction);
+}
+
+}  // namespace
+
 const Real6 TEN_POWERS[10] = {
-    real_pack(false, 0x81, 0x00'0000'0000),  // 10^0
-    real_pack(false, 0x8E, 0x1C'4000'0000),  // 10^4
-    real_pack(false, 0x9B, 0x3E'BC20'0000),  // 10^8
-    real_pack(false, 0xA8, 0x68'D4A5'1000),  // 10^12
-    real_pack(false, 0xB6, 0x0E'1BC9'BF04),  // 10^16
-    real_pack(false, 0xC3, 0x2D'78EB'C5AC),  // 10^20, rounded down
-    real_pack(false, 0xD0, 0x53'C21B'CECD),  // 10^24, rounded up
-    real_pack(false, 0xDE, 0x01'3F39'78F9),  // 10^28, rounded up
-    real_pack(false, 0xEB, 0x1D'C5AD'A82B),  // 10^32, rounded down
-    real_pack(false, 0xF8, 0x40'97CE'7BC9),  // 10^36, rounded down
+    positive_real(0, 0x00'0000'0000),     // 10^0
+    positive_real(13, 0x1C'4000'0000),    // 10^4
+    positive_real(26, 0x3E'BC20'0000),    // 10^8
+    positive_real(39, 0x68'D4A5'1000),    // 10^12
+    positive_real(53, 0x0E'1BC9'BF04),    // 10^16
+    positive_real(66, 0x2D'78EB'C5AC),    // 10^20, rounded down
+    positive_real(79, 0x53'C21B'CECD),    // 10^24, rounded up
+    positive_real(93, 0x01'3F39'78F9),    // 10^28, rounded up
+    positive_real(106, 0x1D'C5AD'A82B),   // 10^32, rounded down
+    positive_real(119, 0x40'97CE'7BC9),   // 10^36, rounded down
 };
 
 namespace {
@@ -23,7 +32,7 @@ constexpr int kMostSignificant = 11;  // digits ever written; the twelfth only r
 constexpr int kSmallestExponent = -38;
 
 // y in [1, 10) as a fixed-point number with 44 fraction bits: exact, since y
-// is significand x 2^(e - 168) with e from 129 to 132.
+// is its 40-bit significand over 2^(39 - p), p from 0 to 3: a shift left by p + 5.
 constexpr int kFixedFractionBits = 44;
 constexpr std::uint64_t kFixedFractionMask = (std::uint64_t{1} << kFixedFractionBits) - 1;
 
@@ -31,7 +40,8 @@ constexpr std::uint64_t kFixedFractionMask = (std::uint64_t{1} << kFixedFraction
 // below log10(2). Rounded toward minus infinity (an arithmetic shift); -38 at
 // the least, since scaling reaches no further than 10^38.
 int estimated_exponent(Real6 x) {
-  const int estimate = ((real_exponent(x) - 128) * 77 + 5) >> 8;
+  const int bits_above_point = real_exponent(x) - kRealExponentBias + 1;  // |x| < 2^that
+  const int estimate = (bits_above_point * 77 + 5) >> 8;
   return std::max(estimate, kSmallestExponent);
 }
 
@@ -129,11 +139,13 @@ RealDigits real_digits(Real6 x) {
   }
   int exponent = estimated_exponent(x);
   Real6 y = real_scale10(real_magnitude(x), -exponent);
-  if (real_exponent(y) < 129) {
+  if (real_exponent(y) < kRealExponentBias) {  // y below 1
     y = real_times_ten(y);
     --exponent;
   }
-  std::uint64_t fixed = real_significand(y) << (real_exponent(y) - 124);
+  const int power_of_two = real_exponent(y) - kRealExponentBias;  // 0 to 3
+  std::uint64_t fixed =
+      real_significand(y) << (power_of_two - kRealFractionBits + kFixedFractionBits);
   result.digits[0] = static_cast<char>('0' + (fixed >> kFixedFractionBits));
   for (int i = 1; i < kDigitCount; ++i) {
     fixed = (fixed & kFixedFractionMask) * 10;

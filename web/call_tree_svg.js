@@ -4,24 +4,24 @@
 // were free.
 import { coord, escapeXml, svgDocument, text } from './trace_svg.js';
 
-export const kMaxTreeCalls = 5000;  // more cannot be read as a tree
-const kCharWidth = 7.25;  // of the 12-pixel monospace font
-const kLineHeight = 15;
-const kPadding = 7;
-const kGap = 10;          // between neighbouring subtrees
-const kLevelHeight = 58;
-const kMargin = 16;
-const kMaxLabel = 40;     // characters; a longer label is cut with "…"
-const kMaxText = 12;      // characters of a text argument, its quotes included
+export const MAX_TREE_CALLS = 5000;  // more cannot be read as a tree
+const CHAR_WIDTH = 7.25;  // of the 12-pixel monospace font
+const LINE_HEIGHT = 15;
+const PADDING = 7;
+const GAP = 10;           // between neighbouring subtrees
+const LEVEL_HEIGHT = 58;
+const MARGIN = 16;
+const MAX_LABEL = 40;     // characters; a longer label is cut with "…"
+const MAX_TEXT = 12;      // characters of a text argument, its quotes included
 
 function cutLabel(label) {
-  return label.length <= kMaxLabel ? label : `${label.slice(0, kMaxLabel - 1)}…`;
+  return label.length <= MAX_LABEL ? label : `${label.slice(0, MAX_LABEL - 1)}…`;
 }
 
 // The arguments with each long text cut, so that the ones after it show.
 function shortArgs(args) {
-  return args.replace(/'[^']*'/g, (quoted) => (quoted.length <= kMaxText ? quoted
-    : `${quoted.slice(0, kMaxText - 2)}…'`));
+  return args.replace(/'[^']*'/g, (quoted) => (quoted.length <= MAX_TEXT ? quoted
+    : `${quoted.slice(0, MAX_TEXT - 2)}…'`));
 }
 
 // The lines of a call's box: the call, then its result or its refusal.
@@ -50,9 +50,9 @@ function measure(nodes) {
   for (let i = nodes.length - 1; i >= 0; --i) {
     const node = nodes[i];
     node.lines = boxLines(node);
-    node.width = Math.max(...node.lines.map((line) => line.length)) * kCharWidth + 2 * kPadding;
-    node.height = node.lines.length * kLineHeight + kPadding;
-    const children = node.children.reduce((sum, child) => sum + child.span + kGap, -kGap);
+    node.width = Math.max(...node.lines.map((line) => line.length)) * CHAR_WIDTH + 2 * PADDING;
+    node.height = node.lines.length * LINE_HEIGHT + PADDING;
+    const children = node.children.reduce((sum, child) => sum + child.span + GAP, -GAP);
     node.span = Math.max(node.width, children);
   }
 }
@@ -62,12 +62,12 @@ function place(nodes, left, top) {
   nodes[0].left = left;
   for (const node of nodes) {
     node.x = node.left + node.span / 2;
-    node.y = top + node.level * kLevelHeight;
-    const children = node.children.reduce((sum, child) => sum + child.span + kGap, -kGap);
+    node.y = top + node.level * LEVEL_HEIGHT;
+    const children = node.children.reduce((sum, child) => sum + child.span + GAP, -GAP);
     let x = node.left + (node.span - children) / 2;
     for (const child of node.children) {
       child.left = x;
-      x += child.span + kGap;
+      x += child.span + GAP;
     }
   }
 }
@@ -83,31 +83,31 @@ function drawNode(node, out) {
     `width="${coord(node.width)}" height="${coord(node.height)}" rx="4" fill="${fill}" stroke="${stroke}"/>\n`);
   node.lines.forEach((line, i) => {
     const colour = i === 0 ? '#1d2330' : node.refused ? '#b03020' : '#1f6b35';
-    out.push(text(node.x, node.y + kPadding / 2 + (i + 0.8) * kLineHeight, line,
+    out.push(text(node.x, node.y + PADDING / 2 + (i + 0.8) * LINE_HEIGHT, line,
       `text-anchor="middle" fill="${colour}"${i === 0 ? ' font-weight="bold"' : ''}`));
   });
   out.push('</g>\n');
 }
 
 // tree: callTree's. A picture with a note in place of the tree when it is
-// empty or has more than kMaxTreeCalls calls.
+// empty or has more than MAX_TREE_CALLS calls.
 export function treeSvg(tree, title) {
-  if (!tree.root || tree.calls > kMaxTreeCalls) {
+  if (!tree.root || tree.calls > MAX_TREE_CALLS) {
     const note = tree.root ? `${tree.total} calls: too many to draw as a tree` : 'no calls traced';
-    return svgDocument(480, 48, title, text(kMargin, 28, note, 'fill="#1d2330"'));
+    return svgDocument(480, 48, title, text(MARGIN, 28, note, 'fill="#1d2330"'));
   }
   const nodes = preOrder(tree.root);
   measure(nodes);
-  const top = kMargin + (tree.cut ? kLevelHeight : 0);
-  place(nodes, kMargin, top);
+  const top = MARGIN + (tree.cut ? LEVEL_HEIGHT : 0);
+  place(nodes, MARGIN, top);
   const out = [];
   if (tree.cut) {
-    out.push(text(kMargin, kMargin + 14, `the trace was cut: only the first ${tree.calls} calls are drawn`,
+    out.push(text(MARGIN, MARGIN + 14, `the trace was cut: only the first ${tree.calls} calls are drawn`,
       'fill="#b03020"'));
   }
   for (const node of nodes) drawNode(node, out);
   const levels = nodes.reduce((most, node) => Math.max(most, node.level), 0) + 1 + (tree.cut ? 1 : 0);
-  const width = Math.max(tree.root.span + 2 * kMargin, 240);
-  const height = levels * kLevelHeight + kMargin;
+  const width = Math.max(tree.root.span + 2 * MARGIN, 240);
+  const height = levels * LEVEL_HEIGHT + MARGIN;
   return svgDocument(width, height, title, `<desc>${escapeXml(`${tree.calls} calls`)}</desc>\n${out.join('')}`);
 }

@@ -11,6 +11,7 @@
 //   BREAK       1 once the break key was pressed, until the program takes it
 //   WANTS_ROOM  1 while the page holds bytes that did not fit
 // HEAD and TAIL count up modulo 2^32; the ring's size is a power of two.
+import { READ_INTERRUPTED, READ_TIMED_OUT } from './runtime_constants.js';
 
 const HEAD = 0;
 const TAIL = 1;
@@ -22,8 +23,7 @@ const HEADER_BYTES = 32;
 export const KEY_RING_BYTES = 4096;
 
 // read()'s results besides a byte count.
-export const READ_TIMED_OUT = 0;
-export const READ_INTERRUPTED = -1;
+export { READ_INTERRUPTED, READ_TIMED_OUT };
 
 export function createKeyBuffer(ringBytes = KEY_RING_BYTES) {
   return new SharedArrayBuffer(HEADER_BYTES + ringBytes);

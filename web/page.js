@@ -4,15 +4,13 @@
 import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
+import { SCREEN_COLUMNS, SCREEN_ROWS } from './runtime_constants.js';
 import { StackView } from './stack_view.js';
-
-const COLUMNS = 80;
-const ROWS = 25;
 
 const element = (id) => document.getElementById(id);
 const terminal = new Terminal({
-  cols: COLUMNS,
-  rows: ROWS,
+  cols: SCREEN_COLUMNS,
+  rows: SCREEN_ROWS,
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
 });

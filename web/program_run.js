@@ -4,10 +4,11 @@
 // sets the break flag and never reaches the program), Ctrl-\ the system's
 // break (the program ends at once, exit code 255, as the Stop control does).
 import { createKeyBuffer, KeyWriter } from './key_queue.js';
+import { BREAK_EXIT } from './runtime_constants.js';
 
 const BREAK_KEY = '\x03';
 const QUIT_KEY = '\x1c';
-export const SYSTEM_BREAK_CODE = 255;
+export const SYSTEM_BREAK_CODE = BREAK_EXIT;
 
 const utf8 = new TextEncoder();
 

@@ -5,7 +5,8 @@
 // after the run, under the terminal, the call tree drawn from the program's
 // trace. The panel's data attributes (state, level, deepest, calls, free)
 // carry the same for a test to read.
-import { callTree, kStackBytes, kStackReserve, parseTrace } from './trace_events.js';
+import { STACK_BYTES, STACK_RESERVE } from './runtime_constants.js';
+import { callTree, parseTrace } from './trace_events.js';
 import { treeSvg } from './call_tree_svg.js';
 
 const TEMPLATE = `
@@ -14,7 +15,7 @@ const TEMPLATE = `
     <span class="stack-used"></span><span class="stack-free"></span><span class="stack-reserve"></span>
   </div>
   <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
-    <span class="key-reserve">the reserve, ${kStackReserve} bytes</span></p>
+    <span class="key-reserve">the reserve, ${STACK_RESERVE} bytes</span></p>
   <dl class="stack-counts">
     <dt>Level</dt><dd class="stack-level"></dd>
     <dt>Deepest level</dt><dd class="stack-deepest"></dd>
@@ -25,7 +26,7 @@ const TEMPLATE = `
 const CALLS_TEMPLATE = `<h2>The calls</h2><div class="call-tree"></div>`;
 
 const number = new Intl.NumberFormat('en');
-const percent = (bytes) => `${(bytes / kStackBytes) * 100}%`;
+const percent = (bytes) => `${(bytes / STACK_BYTES) * 100}%`;
 
 export class StackView {
   // panel: the place of the counts; calls: the place of the call tree.
@@ -42,7 +43,7 @@ export class StackView {
   start(program) {
     this.program = program;
     this.state = 'running';
-    this.draw({ level: 0, deepest: 0, calls: 0, free: kStackBytes });
+    this.draw({ level: 0, deepest: 0, calls: 0, free: STACK_BYTES });
     this.part('stack-refusal').textContent = '';
     this.part('call-tree').textContent = 'The calls are drawn when the run has ended.';
   }
@@ -59,7 +60,7 @@ export class StackView {
     this.draw({ ...this.counts, level, free });
     this.part('stack-refusal').textContent =
       `${routine} was refused at level ${level}: ${number.format(free)} bytes free, `
-      + `not more than its locals and the ${kStackReserve}-byte reserve.`;
+      + `not more than its locals and the ${STACK_RESERVE}-byte reserve.`;
   }
 
   // The run has ended; trace: its event lines, or empty when there are none.
@@ -76,12 +77,12 @@ export class StackView {
   draw(counts) {
     this.counts = counts;
     const { level, deepest, calls, free } = counts;
-    const reserveLeft = Math.min(Math.max(free, 0), kStackReserve);
-    this.part('stack-used').style.width = percent(kStackBytes - Math.max(free, 0));
-    this.part('stack-free').style.width = percent(Math.max(free - kStackReserve, 0));
+    const reserveLeft = Math.min(Math.max(free, 0), STACK_RESERVE);
+    this.part('stack-used').style.width = percent(STACK_BYTES - Math.max(free, 0));
+    this.part('stack-free').style.width = percent(Math.max(free - STACK_RESERVE, 0));
     this.part('stack-reserve').style.width = percent(reserveLeft);
     this.part('stack-bar').setAttribute('aria-label',
-      `${number.format(kStackBytes - free)} of ${number.format(kStackBytes)} bytes in use`);
+      `${number.format(STACK_BYTES - free)} of ${number.format(STACK_BYTES)} bytes in use`);
     this.part('stack-level').textContent = number.format(level);
     this.part('stack-deepest').textContent = number.format(deepest);
     this.part('stack-calls').textContent = number.format(calls);

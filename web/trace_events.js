@@ -2,10 +2,7 @@
 // is console/stack_trace.h's) as events, and the calls as a tree. Shared by
 // scripts/trace (under Node) and the web page.
 
-export const kStackBytes = 16384;
-export const kStackReserve = 516;
-
-const kFields = {
+const FIELDS = {
   call: ['level', 'routine', 'args', 'callBytes', 'locals', 'free'],
   refuse: ['level', 'routine', 'args', 'callBytes', 'locals', 'free'],
   return: ['level', 'result', 'free'],
@@ -14,7 +11,7 @@ const kFields = {
   cut: ['calls'],
   end: ['code', 'calls', 'deepest'],
 };
-const kTexts = new Set(['routine', 'args', 'result']);
+const TEXTS = new Set(['routine', 'args', 'result']);
 
 // One event a line: { kind, and the fields its kind has }. Lines of an
 // unknown kind, and a last line cut short, are left out.
@@ -22,11 +19,11 @@ export function parseTrace(text) {
   const events = [];
   for (const line of text.split('\n')) {
     const fields = line.split('\t');
-    const names = kFields[fields[0]];
+    const names = FIELDS[fields[0]];
     if (!names || fields.length !== names.length + 1) continue;
     const event = { kind: fields[0] };
     names.forEach((name, i) => {
-      event[name] = kTexts.has(name) ? fields[i + 1] : Number(fields[i + 1]);
+      event[name] = TEXTS.has(name) ? fields[i + 1] : Number(fields[i + 1]);
     });
     events.push(event);
   }

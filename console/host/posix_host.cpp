@@ -13,6 +13,8 @@
 // Standard input chooses how keys are read:
 //   terminal input   raw mode, keys decoded by key_decoder
 //   piped input      every byte a key code (see PipedDecoder)
+// The drawing, the bell, the farewell and the decoding of the keys are the
+// terminal session's (terminal_session); this host carries its bytes.
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -26,49 +28,34 @@
 #include "console/host/fd_output.h"
 #include "console/host/held_output.h"
 #include "console/host/host_signals.h"
-#include "console/host/key_decoder.h"
 #include "console/host/latin2.h"
 #include "console/host/standard_fds.h"
-#include "console/host/terminal_screen.h"
+#include "console/host/terminal_session.h"
 #include "console/host_interface.h"
 #include "console/host/tty_mode.h"
 #include "console/window.h"
 
 namespace {
 
-constexpr int kEscapeWaitMs = 50;  // the rest of an escape sequence comes within this
 constexpr ScreenSize kUnknownSize = {80, 25};
 
 struct Output {
   bool terminal;  // terminal mode; else transcript mode
   ScreenSize size;
-  bool bell;      // terminal mode: a BEL was put since the last show
   const Window* model;  // terminal mode: the window last shown, to draw anew
 };
 
 struct Input {
   bool terminal;  // terminal input; else piped input
-  bool ended;     // read gave 0 or EIO: sticky
   int wake_fd;    // readable after SIGINT, SIGCONT, SIGWINCH
-  KeyDecoder keys;
-  PipedDecoder piped;
-  std::uint8_t bytes[256];  // read and not yet decoded
-  std::size_t pos, size;
-};
-
-// Terminal mode: the bytes that leave the terminal plain, as the screen now
-// stands, for the signal handlers; rebuilt when what they depend on changes.
-struct Farewell {
-  bool region_set, region_known, inside_row;
-  bool built;
 };
 
 static_assert(kScreenUpdateMaxBytes <= kHeldBytes / 2, "an update always finds room");
+static_assert(kScreenFarewellMaxBytes <= kFarewellMaxBytes, "the signal handlers hold it whole");
 
 Output output;
 Input input;
-TerminalScreen screen;
-Farewell farewell;
+TerminalSession session;
 
 // --- the screen ---
 
@@ -102,19 +89,9 @@ ScreenSize window_size(const winsize& size) {
           static_cast<std::uint8_t>(size.ws_row < kMaxRows ? size.ws_row : kMaxRows)};
 }
 
-// The farewell the signal handlers write: the pen and region reset, and a
-// line end when the cursor stands inside a row.
-void update_farewell() {
-  const Farewell now{screen.region_set, screen.region_known, screen.cursor_x != 0, true};
-  if (farewell.built && now.region_set == farewell.region_set &&
-      now.region_known == farewell.region_known && now.inside_row == farewell.inside_row) {
-    return;
-  }
-  farewell = now;
-  char bytes[kFarewellMaxBytes];
-  ByteSink sink{bytes, sizeof bytes, 0};
-  screen_farewell(screen, true, sink);
-  set_signal_farewell(bytes, sink.size);
+// The farewell the signal handlers write, as the screen now stands.
+void pass_farewell_on() {
+  set_signal_farewell(session_farewell(session), session_farewell_size(session));
 }
 
 void setup_output() {
@@ -123,8 +100,9 @@ void setup_output() {
   if (!output.terminal) return;
   const winsize size = terminal_size();
   output.size = window_size(size);
-  screen_start(screen, output.size, size.ws_row, size.ws_col, locale_speaks_utf8(locale_name()));
-  update_farewell();
+  session_start_screen(session, output.size, size.ws_row, size.ws_col,
+                       locale_speaks_utf8(locale_name()));
+  pass_farewell_on();
 }
 
 // After a size change or a continue the terminal is drawn whole at the next update.
@@ -133,7 +111,7 @@ bool follow_terminal() {
   const bool continued = take_continued();
   if (!resized && !continued) return false;
   const winsize size = terminal_size();
-  screen_resize(screen, size.ws_row, size.ws_col);
+  screen_resize(session.screen, size.ws_row, size.ws_col);
   return true;
 }
 
@@ -142,10 +120,9 @@ void show_on_terminal(const Window& model) {
   follow_terminal();
   held_make_room(kScreenUpdateMaxBytes);
   ByteSink sink{held_tail(), held_room(), 0};
-  screen_update(screen, model, output.bell, sink);
-  output.bell = false;
+  const bool farewell_changed = session_show(session, model, sink);
   held_commit(sink.size);
-  update_farewell();
+  if (farewell_changed) pass_farewell_on();
 }
 
 // Before a wait for a key: the terminal drawn anew if it asked, and
@@ -166,50 +143,40 @@ void setup_input() {
   // Keys from a pipe, output on a terminal (a transcript too): what is typed
   // there is not echoed over it. Nothing changes when output is no terminal.
   if (!input.terminal) tty_setup(STDOUT_FILENO, TtyUse::display);
-  decoder_start(input.keys, tty_erase_key(), locale_speaks_utf8(locale_name()));
+  session_start_keys(session, input.terminal ? KeySource::terminal : KeySource::pipe,
+                     tty_erase_key(), locale_speaks_utf8(locale_name()));
 }
 
-// A key from the bytes already read, if they hold one.
-bool decoded_key(Key& key) {
-  if (input.terminal) {
-    while (!decoder_take(input.keys, key)) {
-      if (input.pos == input.size) return false;
-      decoder_byte(input.keys, input.bytes[input.pos++]);
-    }
-    return true;
+int read_input(std::uint8_t* bytes, std::size_t capacity) {
+  const ssize_t n = read(STDIN_FILENO, bytes, capacity);
+  if (n > 0) return static_cast<int>(n);
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    return kReadEnded;  // end of input, a terminal gone (EIO), or no input at all
   }
-  while (input.pos < input.size) {
-    if (piped_byte(input.piped, input.bytes[input.pos++], key)) return true;
-  }
-  return false;
+  return kReadWoken;
 }
 
-void read_input() {
-  const ssize_t n = read(STDIN_FILENO, input.bytes, sizeof input.bytes);
-  if (n > 0) {
-    input.pos = 0;
-    input.size = static_cast<std::size_t>(n);
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    input.ended = true;  // end of input, a terminal gone (EIO), or no input at all
-  }
-}
+// Standard input, and the wake descriptor that cuts a wait short for a signal.
+class StandardInput final : public KeyPort {
+ public:
+  bool break_pending() override { return break_key_pending(); }
 
-// Waits for input, a signal or (in an escape sequence) the short timeout.
-void wait_for_input() {
-  const bool in_sequence = input.terminal && decoder_waits(input.keys);
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {input.wake_fd, POLLIN, 0}};
-  const int ready = poll(fds, input.wake_fd >= 0 ? 2 : 1, in_sequence ? kEscapeWaitMs : -1);
-  if (ready < 0) {
-    if (errno != EINTR) input.ended = true;
-    return;
+  // Sends what is held first, then waits for input, a signal or the timeout.
+  int read(std::uint8_t* bytes, std::size_t capacity, int timeout_ms) override {
+    send_before_waiting();
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {input.wake_fd, POLLIN, 0}};
+    const int ready = poll(fds, input.wake_fd >= 0 ? 2 : 1, timeout_ms);
+    if (ready < 0) return errno == EINTR ? kReadWoken : kReadEnded;
+    if (ready == 0) return kReadTimedOut;
+    if (fds[1].revents != 0) drain_wake();
+    if (fds[0].revents != 0) return read_input(bytes, capacity);
+    return kReadWoken;
   }
-  if (ready == 0) {
-    decoder_timeout(input.keys);
-    return;
-  }
-  if (fds[1].revents != 0) drain_wake();
-  if (fds[0].revents != 0) read_input();
-}
+};
+
+static_assert(kWaitForever == -1, "poll's timeout of no limit");
+
+StandardInput keyboard;
 
 // --- the host ---
 
@@ -220,7 +187,7 @@ class PosixHost final : public Host {
 
   void put(std::uint8_t byte) override {
     if (output.terminal) {
-      if (byte == kBell) output.bell = true;
+      session_put(session, byte);
       return;
     }
     held_put(static_cast<char>(byte));
@@ -234,26 +201,11 @@ class PosixHost final : public Host {
     }
   }
 
-  Key read_key() override {
-    for (;;) {
-      if (break_key_pending()) return {KeyEvent::interrupted, 0, 0};
-      Key key;
-      if (decoded_key(key)) return key;
-      if (input.ended) {
-        if (!input.terminal || !decoder_waits(input.keys)) return {KeyEvent::ended, 0, 0};
-        decoder_timeout(input.keys);  // an Esc just before the end is still a key
-        continue;
-      }
-      send_before_waiting();
-      wait_for_input();
-    }
-  }
+  Key read_key() override { return session_read_key(session, keyboard); }
 
   void discard_typeahead() override {
-    input.pos = input.size;
-    if (!input.terminal) return;
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    decoder_reset(input.keys);
+    session_discard(session);
+    if (input.terminal) tcflush(STDIN_FILENO, TCIFLUSH);
   }
 
   bool take_break() override { return take_break_key(); }
@@ -270,7 +222,7 @@ class PosixHost final : public Host {
       // the message is written at the cursor.
       char bytes[kFarewellMaxBytes];
       ByteSink sink{bytes, sizeof bytes, 0};
-      screen_farewell(screen, message.empty(), sink);
+      screen_farewell(session.screen, message.empty(), sink);
       write_all(STDOUT_FILENO, sink.data, sink.size);
     }
     tty_restore();

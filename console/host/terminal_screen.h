@@ -64,6 +64,9 @@ void screen_forget(TerminalScreen& screen);
 // The bytes that make the terminal show the window (or its view), its cursor
 // placed explicitly on the window's cursor; then a BEL when bell is set.
 void screen_update(TerminalScreen& screen, const Window& model, bool bell, ByteSink& out);
+// The most screen_farewell writes: the pen reset, the region reset, a line end.
+constexpr std::size_t kScreenFarewellMaxBytes = 16;
+
 // The bytes that leave the terminal plain for the shell: the pen reset, the
 // scroll region reset with the cursor kept where it is, and, with to_new_row
 // and the cursor inside a row, a line end so that what follows starts at the

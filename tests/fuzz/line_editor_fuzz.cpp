@@ -6,6 +6,7 @@
 // model of the syntax makes of its token.
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "console/frame.h"
@@ -23,17 +24,20 @@ void require(bool rule) {
 }
 
 void check_line() {
-  require(line.end <= kMaxLineChars + 2);
-  require(line.pos <= line.end);
-  if (line.end > 0) require(line.bytes[line.end - 2] == 13 && line.bytes[line.end - 1] == 10);
+  const std::span<const std::uint8_t> line = input_line();
+  require(line.size() <= kMaxLineChars + 2);
+  require(input_read_position() <= line.size());
+  if (!line.empty()) require(line[line.size() - 2] == 13 && line.back() == 10);
   require(run_state.pending_io == 0 || run_state.pending_io == 106);
 }
 
 // The token that read_int has just taken: the bytes above 32 before the read position.
 std::string last_token() {
-  std::size_t start = line.pos;
-  while (start > 0 && line.bytes[start - 1] > 32 && line.pos - start < kMaxTokenBytes) --start;
-  return {reinterpret_cast<const char*>(line.bytes) + start, line.pos - start};
+  const std::span<const std::uint8_t> line = input_line();
+  const std::size_t pos = input_read_position();
+  std::size_t start = pos;
+  while (start > 0 && line[start - 1] > 32 && pos - start < kMaxTokenBytes) --start;
+  return {reinterpret_cast<const char*>(line.data()) + start, pos - start};
 }
 
 void read_number() {

@@ -141,7 +141,7 @@ ProgramEnded read_five_then_final_wait(MemoryHost& host, std::string_view keys,
 TEST(SkipLine, FinalWaitDiscardsTheLine) {
   MemoryHost host;
   const ProgramEnded ended =
-      read_five_then_final_wait(host, "5\rignored\r", [] { EXPECT_EQ(line.pos, line.end); });
+      read_five_then_final_wait(host, "5\rignored\r", [] { EXPECT_TRUE(unread_input().empty()); });
   EXPECT_EQ(host.transcript, "5\r\nignored\r\n");
   EXPECT_EQ(ended.code, 0);
 }

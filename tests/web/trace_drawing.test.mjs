@@ -4,13 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { callTree, parseTrace } from '../../web/trace_events.js';
-import { kMaxTreeCalls, treeSvg } from '../../web/call_tree_svg.js';
+import { MAX_TREE_CALLS, treeSvg } from '../../web/call_tree_svg.js';
 import { stackSvg } from '../../web/stack_plot_svg.js';
 
 const lines = (rows) => rows.map((row) => row.join('\t')).join('\n') + '\n';
 
 // fib_term with 4, as its traced build writes it.
-const kFibFour = lines([
+const FIB_FOUR = lines([
   ['call', 0, 'main', '', 2, 0, 16382], ['hold', 0, 4, 16378],
   ['call', 1, 'fib', 4, 6, 2, 16370],
   ['call', 2, 'fib', 2, 6, 2, 16362], ['return', 2, 1, 16370],
@@ -37,7 +37,7 @@ function chain(levels) {
 const boxTexts = (svg) => [...svg.matchAll(/<text[^>]*>([^<]*)<\/text>/g)].map((m) => m[1]);
 
 test('the tree holds each call with its argument and result, children in call order', () => {
-  const tree = callTree(parseTrace(kFibFour));
+  const tree = callTree(parseTrace(FIB_FOUR));
   assert.equal(tree.calls, 6);
   const describe = (node) => [`${node.routine}(${node.args})=${node.result}`, node.children.map(describe)];
   assert.deepEqual(describe(tree.root), ['main()=null', [['fib(4)=3', [
@@ -63,14 +63,14 @@ test('texts are escaped, long texts and labels cut', () => {
 });
 
 test('a chain thousands of calls deep is drawn; a tree too large to read is not', () => {
-  const deep = treeSvg(callTree(parseTrace(chain(kMaxTreeCalls - 1))), 'count_up');
-  assert.equal(deep.match(/<rect /g).length, kMaxTreeCalls + 1);  // and the background
-  const wide = treeSvg(callTree(parseTrace(chain(kMaxTreeCalls + 1))), 'count_up');
+  const deep = treeSvg(callTree(parseTrace(chain(MAX_TREE_CALLS - 1))), 'count_up');
+  assert.equal(deep.match(/<rect /g).length, MAX_TREE_CALLS + 1);  // and the background
+  const wide = treeSvg(callTree(parseTrace(chain(MAX_TREE_CALLS + 1))), 'count_up');
   assert.match(wide, />5002 calls: too many to draw as a tree</);
 });
 
 test('the stack plot follows every event, and many of them by pixel column', () => {
-  const small = stackSvg(parseTrace(kFibFour), 'fib_term');
+  const small = stackSvg(parseTrace(FIB_FOUR), 'fib_term');
   const path = small.match(/<path d="([^"]*)"/)[1];
   assert.equal(path.match(/V/g).length, 16);  // every event but the first and the end
   const large = stackSvg(parseTrace(chain(200000)), 'count_up');
