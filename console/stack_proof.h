@@ -19,16 +19,26 @@
 #include <utility>
 
 #include "console/frame.h"
+#ifdef CHECK_PROVEN
+#include "console/proven_check.h"
+#endif
 
 enum class Budget { checked, proven };
 
 // A level inside a proven subtree: no accounting. A build that counts
 // routines counts it like a StackFrame, so the count does not depend on which
-// form ran. A traced build never runs it (runs_proven).
+// form ran. A traced build never runs it (runs_proven). The checking build
+// (CHECK_PROVEN) keeps the checked accounting beside it, on a shadow of the
+// free stack, and stops with an internal fault where the proof did not hold
+// (console/proven_check.h).
 class ProvenFrame {
  public:
-  ProvenFrame(std::uint16_t /*call_bytes*/, std::uint16_t /*locals*/, CodePlace /*place*/,
-              TraceArgs /*shown*/ = {}) {
+  ProvenFrame([[maybe_unused]] std::uint16_t call_bytes, [[maybe_unused]] std::uint16_t locals,
+              [[maybe_unused]] CodePlace place, TraceArgs /*shown*/ = {})
+#ifdef CHECK_PROVEN
+      : shadow_(call_bytes, locals, place)
+#endif
+  {
 #ifdef COUNT_STACK_FRAMES
     ++stack_frames_made;
 #endif
@@ -39,11 +49,26 @@ class ProvenFrame {
     return value;
   }
 #endif
+
+#ifdef CHECK_PROVEN
+ private:
+  ShadowFrame shadow_;
+#endif
 };
 
 class ProvenHold {
  public:
-  explicit ProvenHold(std::uint16_t /*bytes*/) {}
+  explicit ProvenHold([[maybe_unused]] std::uint16_t bytes)
+#ifdef CHECK_PROVEN
+      : shadow_(bytes)
+#endif
+  {
+  }
+
+#ifdef CHECK_PROVEN
+ private:
+  ShadowHold shadow_;
+#endif
 };
 
 // The frame and the hold of a level, by its budget.
@@ -51,6 +76,12 @@ template <Budget kBudget>
 using LevelFrame = std::conditional_t<kBudget == Budget::checked, StackFrame, ProvenFrame>;
 template <Budget kBudget>
 using LevelHold = std::conditional_t<kBudget == Budget::checked, StackHold, ProvenHold>;
+
+#ifdef PROVEN_FORMS_SWITCH
+// Test builds only: false turns every proven form off, so that every level
+// runs checked, the reference the proven forms are compared with.
+inline bool proven_forms_on = true;
+#endif
 
 // Whether a call made now can have no refusal in its subtree, chain_bytes
 // being the most the subtree takes at once: the call's own arguments, links
@@ -60,6 +91,12 @@ using LevelHold = std::conditional_t<kBudget == Budget::checked, StackHold, Prov
 // holds a call that would be refused. A routine that can give only a bound
 // runs checked more often, never differently.
 inline bool subtree_fits(std::int32_t chain_bytes) {
+#ifdef PROVEN_FORMS_SWITCH
+  if (!proven_forms_on) return false;
+#endif
+#ifdef CHECK_PROVEN
+  proven_shadow.tested_chain = chain_bytes;
+#endif
   return run_state.free_stack - chain_bytes > kStackReserve;
 }
 
