@@ -1,8 +1,8 @@
 // Checked recursion at the speed of unchecked code. A routine whose whole
-// subtree is silent (it writes and reads nothing, and calls no other routine
-// with a frame) and whose deepest chain of frames and held bytes follows from
-// its arguments needs no accounting below a call where the free stack covers
-// that chain: no call beneath it can be refused.
+// subtree only computes (it writes and reads nothing, and calls no routine
+// with a frame but itself) and whose deepest chain of frames and held bytes
+// follows from its arguments needs no accounting below a call where the free
+// stack covers that chain: no call beneath it can be refused.
 //
 // Such a routine is written once, over a Budget, and called checked. A
 // checked level first tests its chain: when it fits, the call runs as the
@@ -11,6 +11,32 @@
 // one level further down. Every refusal therefore happens at the same call as
 // with every level checked, and the free stack after a call is the same; a
 // proven subtree simply never changes it.
+//
+// What the author of a routine with a proven form must keep to; the checking
+// build (CHECK_PROVEN, console/proven_check.h) stops any run that breaks it,
+// and tests/calls runs each such routine both ways over budgets about its
+// boundaries:
+//   - Its chain formula is never below the real chain, for any arguments:
+//     the call's own arguments, links and locals, those of every level of
+//     the deepest chain below it, and every byte held on the way (a result
+//     kept across a call). One byte below lets a proven subtree skip the
+//     refusal its checked form makes. Above is safe: the level runs checked
+//     and its calls test again, so a bound that holds for all arguments
+//     (gcd_of's 24 levels) is as exact as the real chain, only slower near
+//     the edge of the budget.
+//   - Inside the subtree it computes and calls itself: integer and real
+//     arithmetic, text operations, and any run-time routine that takes no
+//     frame and no hold. It calls no routine with a frame and takes no hold
+//     but its own levels' (LevelFrame, LevelHold): those would be accounted
+//     against a free stack that the proven levels do not lower. It writes
+//     and reads nothing: an output or input statement holds its channel on
+//     the stack and ends in a break and input/output check, the work of the
+//     program's checked statements, never of a proven level.
+//   - It may stop the program with a run-time error (a division by zero,
+//     a real too large or invalid: inverse_square_sum stops with 200 at 256
+//     inside a proven subtree). That stays exact: both forms run the same
+//     statements in the same order, and a subtree that fits holds no
+//     refusal, so the first stop is the same stop at the same place.
 #pragma once
 
 #include <algorithm>
