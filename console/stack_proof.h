@@ -22,8 +22,8 @@
 //     kept across a call). One byte below lets a proven subtree skip the
 //     refusal its checked form makes. Above is safe: the level runs checked
 //     and its calls test again, so a bound that holds for all arguments
-//     (gcd_of's 24 levels) is as exact as the real chain, only slower near
-//     the edge of the budget.
+//     (gcd_of's 24 levels, where no pair of arguments takes more than 23) is
+//     as exact as the real chain, only slower near the edge of the budget.
 //   - Inside the subtree it computes and calls itself: integer and real
 //     arithmetic, text operations, and any run-time routine that takes no
 //     frame and no hold. It calls no routine with a frame and takes no hold

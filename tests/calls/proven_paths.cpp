@@ -9,12 +9,16 @@
 #include "console/host_interface.h"
 #include "console/real6.h"
 #include "console/stack_proof.h"
+#include "console/trace_sink.h"
 #include "tests/support/memory_host.h"
 
 long stack_frames_made;
 
 // The programs' main parts are linked, not run: they would start here.
 Host& process_host() { std::abort(); }
+#ifdef STACK_TRACE
+TraceSink* process_trace_sink() { return nullptr; }  // the tests' process traces nothing
+#endif
 
 namespace {
 
