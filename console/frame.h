@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "console/stack_trace.h"
+#ifdef CHECK_PROVEN
+#include "console/proven_check.h"
+#endif
 #include "console/types.h"
 
 class Host;
@@ -83,6 +86,9 @@ class StackFrame {
 #ifdef COUNT_STACK_FRAMES
     ++stack_frames_made;
 #endif
+#ifdef CHECK_PROVEN
+    check_outside_proven(place);
+#endif
     const int free = saved_ - call_bytes;
     const bool fits = free > locals + kStackReserve;
     trace_entry(routine, shown, call_bytes, locals, fits ? free - locals : free, fits);
@@ -125,6 +131,9 @@ class StackFrame {
 class StackHold {
  public:
   explicit StackHold(std::uint16_t bytes) : saved_(run_state.free_stack) {
+#ifdef CHECK_PROVEN
+    check_hold_outside_proven();
+#endif
     run_state.free_stack = static_cast<std::uint16_t>(saved_ - bytes);
     trace_hold(bytes, run_state.free_stack);
   }

@@ -1,8 +1,8 @@
 // Checked recursion at the speed of unchecked code. A routine whose whole
-// subtree is silent (it writes and reads nothing, and calls no other routine
-// with a frame) and whose deepest chain of frames and held bytes follows from
-// its arguments needs no accounting below a call where the free stack covers
-// that chain: no call beneath it can be refused.
+// subtree only computes (it writes and reads nothing, and calls no routine
+// with a frame but itself) and whose deepest chain of frames and held bytes
+// follows from its arguments needs no accounting below a call where the free
+// stack covers that chain: no call beneath it can be refused.
 //
 // Such a routine is written once, over a Budget, and called checked. A
 // checked level first tests its chain: when it fits, the call runs as the
@@ -11,6 +11,32 @@
 // one level further down. Every refusal therefore happens at the same call as
 // with every level checked, and the free stack after a call is the same; a
 // proven subtree simply never changes it.
+//
+// What the author of a routine with a proven form must keep to; the checking
+// build (CHECK_PROVEN, console/proven_check.h) stops any run that breaks it,
+// and tests/calls runs each such routine both ways over budgets about its
+// boundaries:
+//   - Its chain formula is never below the real chain, for any arguments:
+//     the call's own arguments, links and locals, those of every level of
+//     the deepest chain below it, and every byte held on the way (a result
+//     kept across a call). One byte below lets a proven subtree skip the
+//     refusal its checked form makes. Above is safe: the level runs checked
+//     and its calls test again, so a bound that holds for all arguments
+//     (gcd_of's 24 levels, where no pair of arguments takes more than 23) is
+//     as exact as the real chain, only slower near the edge of the budget.
+//   - Inside the subtree it computes and calls itself: integer and real
+//     arithmetic, text operations, and any run-time routine that takes no
+//     frame and no hold. It calls no routine with a frame and takes no hold
+//     but its own levels' (LevelFrame, LevelHold): those would be accounted
+//     against a free stack that the proven levels do not lower. It writes
+//     and reads nothing: an output or input statement holds its channel on
+//     the stack and ends in a break and input/output check, the work of the
+//     program's checked statements, never of a proven level.
+//   - It may stop the program with a run-time error (a division by zero,
+//     a real too large or invalid: inverse_square_sum stops with 200 at 256
+//     inside a proven subtree). That stays exact: both forms run the same
+//     statements in the same order, and a subtree that fits holds no
+//     refusal, so the first stop is the same stop at the same place.
 #pragma once
 
 #include <algorithm>
@@ -19,16 +45,26 @@
 #include <utility>
 
 #include "console/frame.h"
+#ifdef CHECK_PROVEN
+#include "console/proven_check.h"
+#endif
 
 enum class Budget { checked, proven };
 
 // A level inside a proven subtree: no accounting. A build that counts
 // routines counts it like a StackFrame, so the count does not depend on which
-// form ran. A traced build never runs it (runs_proven).
+// form ran. A traced build never runs it (runs_proven). The checking build
+// (CHECK_PROVEN) keeps the checked accounting beside it, on a shadow of the
+// free stack, and stops with an internal fault where the proof did not hold
+// (console/proven_check.h).
 class ProvenFrame {
  public:
-  ProvenFrame(std::uint16_t /*call_bytes*/, std::uint16_t /*locals*/, CodePlace /*place*/,
-              TraceArgs /*shown*/ = {}) {
+  ProvenFrame([[maybe_unused]] std::uint16_t call_bytes, [[maybe_unused]] std::uint16_t locals,
+              [[maybe_unused]] CodePlace place, TraceArgs /*shown*/ = {})
+#ifdef CHECK_PROVEN
+      : shadow_(call_bytes, locals, place)
+#endif
+  {
 #ifdef COUNT_STACK_FRAMES
     ++stack_frames_made;
 #endif
@@ -39,11 +75,26 @@ class ProvenFrame {
     return value;
   }
 #endif
+
+#ifdef CHECK_PROVEN
+ private:
+  ShadowFrame shadow_;
+#endif
 };
 
 class ProvenHold {
  public:
-  explicit ProvenHold(std::uint16_t /*bytes*/) {}
+  explicit ProvenHold([[maybe_unused]] std::uint16_t bytes)
+#ifdef CHECK_PROVEN
+      : shadow_(bytes)
+#endif
+  {
+  }
+
+#ifdef CHECK_PROVEN
+ private:
+  ShadowHold shadow_;
+#endif
 };
 
 // The frame and the hold of a level, by its budget.
@@ -51,6 +102,12 @@ template <Budget kBudget>
 using LevelFrame = std::conditional_t<kBudget == Budget::checked, StackFrame, ProvenFrame>;
 template <Budget kBudget>
 using LevelHold = std::conditional_t<kBudget == Budget::checked, StackHold, ProvenHold>;
+
+#ifdef PROVEN_FORMS_SWITCH
+// Test builds only: false turns every proven form off, so that every level
+// runs checked, the reference the proven forms are compared with.
+inline bool proven_forms_on = true;
+#endif
 
 // Whether a call made now can have no refusal in its subtree, chain_bytes
 // being the most the subtree takes at once: the call's own arguments, links
@@ -60,6 +117,12 @@ using LevelHold = std::conditional_t<kBudget == Budget::checked, StackHold, Prov
 // holds a call that would be refused. A routine that can give only a bound
 // runs checked more often, never differently.
 inline bool subtree_fits(std::int32_t chain_bytes) {
+#ifdef PROVEN_FORMS_SWITCH
+  if (!proven_forms_on) return false;
+#endif
+#ifdef CHECK_PROVEN
+  proven_shadow.tested_chain = chain_bytes;
+#endif
   return run_state.free_stack - chain_bytes > kStackReserve;
 }
 
