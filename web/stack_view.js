@@ -22,7 +22,8 @@ const TEMPLATE = `
     <dt>Bytes free</dt><dd class="stack-bytes-free"></dd>
   </dl>
   <p class="stack-refusal" role="status" aria-live="polite"></p>`;
-const CALLS_TEMPLATE = `<h2>The calls</h2><div class="call-tree"></div>`;
+const CALLS_TEMPLATE = `<h2>The calls</h2>
+  <div class="call-tree" tabindex="0" role="group" aria-label="The call tree"></div>`;
 
 const number = new Intl.NumberFormat('en');
 const percent = (bytes) => `${(bytes / kStackBytes) * 100}%`;
