@@ -10,7 +10,7 @@ import { treeSvg } from './call_tree_svg.js';
 
 const TEMPLATE = `
   <h2>The stack</h2>
-  <div class="stack-bar" role="img">
+  <div class="stack-bar" role="img" aria-label="The stack: ${kStackBytes} bytes">
     <span class="stack-used"></span><span class="stack-free"></span><span class="stack-reserve"></span>
   </div>
   <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
