@@ -54,7 +54,7 @@ function showState(words, running) {
   if (!running && stopFocused) element('run-again').focus();
 }
 
-// The terminal, and the controls beside it, in view: on a short screen the
+// The terminal, and the controls under it, in view: on a short screen the
 // page scrolls to them.
 function bringConsoleIntoView() {
   const top = element('run-bar').getBoundingClientRect().top;

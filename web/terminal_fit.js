@@ -14,6 +14,7 @@ export class TerminalFit {
     this.drawing.style.transformOrigin = '0 0';
     this.observer = new ResizeObserver(() => this.fit());
     this.observer.observe(frame.parentElement);
+    this.observer.observe(this.screen);  // the terminal's own size changes with its font
     this.fit();
   }
 

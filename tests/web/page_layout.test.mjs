@@ -82,6 +82,12 @@ test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses 
   await page.closeAll();
 });
 
+async function shiftTab(page) {
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+}
+
 const focused = (page) => page.evaluate(() => {
   const at = document.activeElement;
   if (at.classList.contains('xterm-helper-textarea')) return 'terminal';
@@ -111,9 +117,9 @@ test('by keyboard alone: the list, the terminal, Stop and Run again', async () =
   await page.keyboard.type('1');
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'stop');
-  await page.keyboard.press('Shift+Tab');
+  await shiftTab(page);
   assert.equal(await focused(page), 'terminal');
-  await page.keyboard.press('Shift+Tab');
+  await shiftTab(page);
   assert.equal(await focused(page), 'count_up');
   await page.keyboard.press('Tab');
   await page.keyboard.type('2');
@@ -136,7 +142,7 @@ test('by keyboard alone: the list, the terminal, Stop and Run again', async () =
 test('the focus ring is not the mark of the chosen program', async () => {
   const page = await openAtSize(site.browser, site.url, SIZES[0]);
   await choose(page, 'gcd', 'x:');
-  await page.keyboard.press('Shift+Tab');
+  await shiftTab(page);
   await page.keyboard.press('ArrowRight');
   const look = (program) => page.$eval(`#program-list button[data-program="${program}"]`,
     (button) => {
