@@ -71,7 +71,7 @@ test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses 
   // 1 to 30 fill the first row's 80 columns; the blank after 30 starts the next.
   await page.keyboard.type('40');
   await page.keyboard.press('Enter');
-  await waitForRow(page, '40');
+  await waitForRow(page, ' 39 40');  // the result's end, not the echo of 40
   const rows = await screenRows(page);
   assert.equal(rows.length, ROWS);
   assert.equal(rows[1].length, COLUMNS);
