@@ -78,10 +78,11 @@ for (const c of TRANSCRIPTS) {
     const entries = await told(page);
     if (c.told) assert.deepEqual(entries, c.told);
     if (c.lastTold) {
-      assert.equal(entries.length, 2);
-      const rows = entries[1].split('\n');
-      assert.equal(rows.length, c.lastRows);
-      assert.equal(rows.at(-1), c.lastTold);
+      // However the burst came in, no entry is longer than its last rows.
+      assert.equal(entries[0], c.prompt);
+      for (const entry of entries) assert.ok(entry.split('\n').length <= c.lastRows, entry);
+      assert.equal(entries.at(-1).split('\n').length, c.lastRows);
+      assert.equal(entries.at(-1).split('\n').at(-1), c.lastTold);
     }
     assert.deepEqual(await page.$eval('#run-state', (state) =>
       [state.getAttribute('role'), state.textContent]), ['status', c.end]);
