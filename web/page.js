@@ -6,6 +6,11 @@ import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
 import { SCREEN_COLUMNS, SCREEN_ROWS } from './runtime_constants.js';
 import { StackView } from './stack_view.js';
+import { ProgramList } from './program_list.js';
+import { TerminalFit } from './terminal_fit.js';
+import { TerminalFocus } from './terminal_focus.js';
+import { TerminalTranscript } from './terminal_transcript.js';
+import { TERMINAL_THEME } from './terminal_palette.js';
 
 const element = (id) => document.getElementById(id);
 const terminal = new Terminal({
@@ -13,6 +18,7 @@ const terminal = new Terminal({
   rows: SCREEN_ROWS,
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
+  theme: TERMINAL_THEME,
 });
 const stackView = new StackView(element('side-panel'), element('calls'));
 const modules = new Map();  // name: the promise of its compiled module
@@ -39,22 +45,28 @@ function startWorker(onMessage) {
 function showState(words, running) {
   element('run-state').textContent = words;
   element('run-state').dataset.running = String(running);
+  const stopFocused = document.activeElement === element('stop');
   element('stop').disabled = !running;
   element('run-again').disabled = running || runName === null;
+  // Stop, disabled with the focus on it, hands the focus on to Run again.
+  if (!running && stopFocused) element('run-again').focus();
 }
 
-function markChosen(name) {
-  for (const button of element('program-list').querySelectorAll('button')) {
-    button.setAttribute('aria-current', String(button.dataset.program === name));
-  }
+// The terminal, and the controls under it, in view: on a short screen the
+// page scrolls to them.
+function bringConsoleIntoView() {
+  const top = element('run-bar').getBoundingClientRect().top;
+  const bottom = element('run-controls').getBoundingClientRect().bottom;
+  if (top < 0 || bottom > window.innerHeight) element('run-bar').scrollIntoView({ block: 'start' });
 }
 
 function start(name) {
   run?.stop();
   runName = name;
   element('run-name').textContent = name;
-  markChosen(name);
+  programList.markChosen(name);
   terminal.reset();
+  transcript.clear();
   showState('running', true);
   stackView.start(name);
   let trace = '';
@@ -75,29 +87,13 @@ function start(name) {
   thisRun.on('trace', ({ lines }) => { trace = lines; });
   run = thisRun;
   delete element('run-state').dataset.exitCode;
-  element('console').scrollIntoView({ block: 'nearest' });
+  bringConsoleIntoView();
   terminal.focus();
 }
 
-function listPrograms() {
-  const list = element('program-list');
-  for (const { name, asks, shows } of PROGRAMS) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.dataset.program = name;
-    button.innerHTML = '<span class="program-name"></span>'
-      + '<span class="program-asks"></span><span class="program-shows"></span>';
-    button.querySelector('.program-name').textContent = name;
-    button.querySelector('.program-asks').textContent = `Asks ${asks}.`;
-    button.querySelector('.program-shows').textContent = `Shows ${shows}.`;
-    button.addEventListener('click', () => {
-      history.replaceState(null, '', `#${name}`);
-      start(name);
-    });
-    const item = document.createElement('li');
-    item.append(button);
-    list.append(item);
-  }
+function choose(name) {
+  history.replaceState(null, '', `#${name}`);
+  start(name);
 }
 
 function startFromLink() {
@@ -105,8 +101,12 @@ function startFromLink() {
   if (PROGRAMS.some((program) => program.name === name)) start(name);
 }
 
-listPrograms();
+const programList = new ProgramList(element('program-list'), element('program-about'),
+  PROGRAMS, choose);
 terminal.open(element('terminal'));
+new TerminalFit(element('terminal'), element('layout'));
+new TerminalFocus(terminal, element('terminal'));
+const transcript = new TerminalTranscript(terminal, element('transcript'));
 terminal.onData((data) => run?.type(data));
 element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
@@ -116,5 +116,5 @@ if (window.crossOriginIsolated) {
 } else {
   showState('This page needs the response headers "Cross-Origin-Opener-Policy: same-origin" '
     + 'and "Cross-Origin-Embedder-Policy: require-corp" to run the programs.', false);
-  for (const button of element('program-list').querySelectorAll('button')) button.disabled = true;
+  programList.disable();
 }

@@ -11,7 +11,7 @@ import { treeSvg } from './call_tree_svg.js';
 
 const TEMPLATE = `
   <h2>The stack</h2>
-  <div class="stack-bar" role="img">
+  <div class="stack-bar" role="img" aria-label="The stack: ${STACK_BYTES} bytes">
     <span class="stack-used"></span><span class="stack-free"></span><span class="stack-reserve"></span>
   </div>
   <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
@@ -23,7 +23,8 @@ const TEMPLATE = `
     <dt>Bytes free</dt><dd class="stack-bytes-free"></dd>
   </dl>
   <p class="stack-refusal" role="status" aria-live="polite"></p>`;
-const CALLS_TEMPLATE = `<h2>The calls</h2><div class="call-tree"></div>`;
+const CALLS_TEMPLATE = `<h2>The calls</h2>
+  <div class="call-tree" tabindex="0" role="group" aria-label="The call tree"></div>`;
 
 const number = new Intl.NumberFormat('en');
 const percent = (bytes) => `${(bytes / STACK_BYTES) * 100}%`;

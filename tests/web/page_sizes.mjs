@@ -1,0 +1,45 @@
+// The four screens the page is laid out for, and the browser calls that
+// differ between engines, one helper each: a page at a screen's size (and
+// colour scheme), a tap, and the accessibility check.
+import { AxeBuilder } from '@axe-core/playwright';
+
+// phone: a touch screen, where a tap focuses and brings up the keyboard.
+export const SIZES = [
+  { name: '1280x800', width: 1280, height: 800 },
+  { name: '1024x768', width: 1024, height: 768 },
+  { name: '800x600', width: 800, height: 600 },
+  { name: '390x844', width: 390, height: 844, phone: true },
+];
+
+// From this width on the stack view stands beside the terminal.
+export const SIDE_BY_SIDE_WIDTH = 1024;
+
+// A new page of its own at size, in colorScheme ('light' or 'dark'), at url.
+export async function openAtSize(browser, url, size, colorScheme = 'light') {
+  const context = await browser.newContext({
+    viewport: { width: size.width, height: size.height },
+    isMobile: Boolean(size.phone),
+    hasTouch: Boolean(size.phone),
+    colorScheme,
+  });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.closeAll = () => context.close();
+  await page.goto(url);
+  return page;
+}
+
+export function tap(page, selector) {
+  return page.tap(selector);
+}
+
+const WCAG_AA = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
+
+// The page's failures of WCAG 2.1 AA that the checker finds, each as
+// "rule: the elements".
+export async function accessibilityViolations(page) {
+  const { violations } = await new AxeBuilder({ page }).withTags(WCAG_AA).analyze();
+  return violations.map((violation) => `${violation.id}: `
+    + violation.nodes.map((node) => node.target.join(' ')).join(', '));
+}

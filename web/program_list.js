@@ -1,0 +1,87 @@
+// The list of programs: one button each, its name in view and what it asks
+// and shows in its words (read out with the name; in view on the line below
+// the list for the program under the pointer or the focus, else the chosen
+// one). The list is one stop of the Tab key: the arrow keys, Home and End
+// move among the programs, Enter or Space chooses one.
+const MOVES = new Map([['ArrowRight', 1], ['ArrowDown', 1], ['ArrowLeft', -1],
+  ['ArrowUp', -1]]);
+
+export class ProgramList {
+  // list: the <ul> to fill; about: the line that tells of one program;
+  // programs: [{name, asks, shows}]; onChoose(name) is called on a choice.
+  constructor(list, about, programs, onChoose) {
+    this.about = about;
+    this.programs = new Map(programs.map((program) => [program.name, program]));
+    this.chosen = null;
+    this.buttons = programs.map((program) => this.addButton(list, program, onChoose));
+    this.makeCurrent(this.buttons[0]);
+    this.tell(null);
+    list.addEventListener('keydown', (event) => this.move(event));
+    list.addEventListener('focusout', () => this.tell(null));
+    list.addEventListener('pointerleave', () => this.tell(null));
+  }
+
+  addButton(list, { name, asks, shows }, onChoose) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.program = name;
+    button.innerHTML = '<span class="program-name"></span>'
+      + '<span class="program-asks"></span><span class="program-shows"></span>';
+    button.querySelector('.program-name').textContent = name;
+    button.querySelector('.program-asks').textContent = `Asks ${asks}.`;
+    button.querySelector('.program-shows').textContent = `Shows ${shows}.`;
+    button.addEventListener('click', () => onChoose(name));
+    button.addEventListener('focus', () => this.tell(name));
+    button.addEventListener('pointerenter', () => this.tell(name));
+    const item = document.createElement('li');
+    item.append(button);
+    list.append(item);
+    return button;
+  }
+
+  // Marks program name as the one chosen; it is the list's Tab stop from now.
+  markChosen(name) {
+    this.chosen = name;
+    for (const button of this.buttons) {
+      button.setAttribute('aria-current', String(button.dataset.program === name));
+    }
+    this.makeCurrent(this.buttons.find((button) => button.dataset.program === name));
+    this.tell(null);
+  }
+
+  // No program can run: the buttons are disabled.
+  disable() {
+    for (const button of this.buttons) button.disabled = true;
+  }
+
+  focus() {
+    this.buttons.find((button) => button.tabIndex === 0).focus();
+  }
+
+  makeCurrent(current) {
+    for (const button of this.buttons) button.tabIndex = button === current ? 0 : -1;
+  }
+
+  move(event) {
+    const at = this.buttons.indexOf(event.target.closest('button'));
+    if (at < 0 || event.altKey || event.ctrlKey || event.metaKey) return;
+    const last = this.buttons.length - 1;
+    let to;
+    if (MOVES.has(event.key)) to = Math.min(Math.max(at + MOVES.get(event.key), 0), last);
+    else if (event.key === 'Home') to = 0;
+    else if (event.key === 'End') to = last;
+    else return;
+    event.preventDefault();
+    this.makeCurrent(this.buttons[to]);
+    this.buttons[to].focus();
+  }
+
+  // Shows what program name asks and shows; null: the chosen one's, or how
+  // to choose.
+  tell(name) {
+    const program = this.programs.get(name ?? this.chosen);
+    this.about.textContent = program
+      ? `${program.name}: asks ${program.asks}; shows ${program.shows}.`
+      : 'Choose a program to run it.';
+  }
+}
