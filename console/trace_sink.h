@@ -47,10 +47,20 @@ class TraceSink {
   // report finds the counts.
   void count_with(TraceCounts (*counts)()) { counts_ = counts; }
 
+  // The host has given its terminal bytes in all so far: the trace notes
+  // where the output stood between two events.
+  void output(std::uint64_t bytes) {
+    if (output_ != nullptr) output_(bytes);
+  }
+  // Set by the trace as it starts on this sink, cleared as it ends: where
+  // output goes.
+  void note_output_with(void (*note)(std::uint64_t bytes)) { output_ = note; }
+
   const Limits limits;
 
  private:
   TraceCounts (*counts_)() = nullptr;
+  void (*output_)(std::uint64_t bytes) = nullptr;
 };
 
 // The trace sink of this process, provided by the host library; nullptr when
@@ -63,8 +73,15 @@ inline void trace_report(bool urgent) {
   if (TraceSink* sink = process_trace_sink()) sink->report(urgent);
 }
 
+// The host has shown the window and given its terminal bytes in all so far
+// (a screen it rebuilds from them up to any event of the trace).
+inline void trace_output(std::uint64_t bytes) {
+  if (TraceSink* sink = process_trace_sink()) sink->output(bytes);
+}
+
 #else  // untraced: no sink, nothing reported
 
 inline void trace_report(bool) {}
+inline void trace_output(std::uint64_t) {}
 
 #endif

@@ -5,18 +5,24 @@ import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
 import { StackView } from './stack_view.js';
+import { StepView } from './step_view.js';
+import { readLink } from './step_link.js';
 
 const COLUMNS = 80;
 const ROWS = 25;
 
 const element = (id) => document.getElementById(id);
-const terminal = new Terminal({
+const terminalOptions = {
   cols: COLUMNS,
   rows: ROWS,
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
-});
+};
+const terminal = new Terminal(terminalOptions);
 const stackView = new StackView(element('side-panel'), element('calls'));
+const stepView = new StepView(element('steps'), {
+  Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+});
 const modules = new Map();  // name: the promise of its compiled module
 let run = null;
 let runName = null;
@@ -51,7 +57,8 @@ function markChosen(name) {
   }
 }
 
-function start(name) {
+// steps: step mode's { stepping, toStep } (step_view.js), or none.
+function start(name, steps = {}) {
   run?.stop();
   runName = name;
   element('run-name').textContent = name;
@@ -63,11 +70,16 @@ function start(name) {
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
-    onOutput: (bytes) => terminal.write(bytes),
+    stepBuffer: stepView.start(name, steps),
+    onOutput: (bytes) => {
+      terminal.write(bytes);
+      stepView.recordOutput(bytes);
+    },
     // The end is told once the terminal has taken everything written before it.
     onEnd: (end) => terminal.write('', () => {
       if (run !== thisRun) return;
       stackView.end(trace);
+      stepView.end(trace);
       showState(end.words, false);
       element('run-state').dataset.exitCode = String(end.code);
     }),
@@ -75,6 +87,7 @@ function start(name) {
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
   thisRun.on('trace', ({ lines }) => { trace = lines; });
+  thisRun.on('paused', (held) => stepView.paused(held));
   run = thisRun;
   delete element('run-state').dataset.exitCode;
   element('console').scrollIntoView({ block: 'nearest' });
@@ -102,14 +115,21 @@ function listPrograms() {
   }
 }
 
+// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N.
 function startFromLink() {
-  const name = decodeURIComponent(location.hash.slice(1));
-  if (PROGRAMS.some((program) => program.name === name)) start(name);
+  const { program, step, keys } = readLink(location.hash);
+  if (!PROGRAMS.some(({ name }) => name === program)) return;
+  start(program, step === null ? {} : { stepping: true, toStep: step });
+  run.type(keys);
+  stepView.recordKeys(keys);
 }
 
 listPrograms();
 terminal.open(element('terminal'));
-terminal.onData((data) => run?.type(data));
+terminal.onData((data) => {
+  run?.type(data);
+  stepView.recordKeys(data);
+});
 element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
 window.addEventListener('hashchange', startFromLink);

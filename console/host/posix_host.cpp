@@ -32,6 +32,7 @@
 #include "console/host/terminal_screen.h"
 #include "console/host_interface.h"
 #include "console/host/tty_mode.h"
+#include "console/trace_sink.h"
 #include "console/window.h"
 
 namespace {
@@ -43,6 +44,7 @@ struct Output {
   bool terminal;  // terminal mode; else transcript mode
   ScreenSize size;
   bool bell;      // terminal mode: a BEL was put since the last show
+  std::uint64_t shown_bytes;  // held for standard output by the shows so far
   const Window* model;  // terminal mode: the window last shown, to draw anew
 };
 
@@ -145,6 +147,7 @@ void show_on_terminal(const Window& model) {
   screen_update(screen, model, output.bell, sink);
   output.bell = false;
   held_commit(sink.size);
+  output.shown_bytes += sink.size;
   update_farewell();
 }
 
@@ -224,6 +227,7 @@ class PosixHost final : public Host {
       return;
     }
     held_put(static_cast<char>(byte));
+    ++output.shown_bytes;
   }
 
   void show(const Window& model) override {
@@ -232,6 +236,7 @@ class PosixHost final : public Host {
     } else {
       held_commit(0);
     }
+    trace_output(output.shown_bytes);  // a traced build: where each event's output ends
   }
 
   Key read_key() override {

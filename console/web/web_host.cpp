@@ -22,6 +22,7 @@ constexpr std::size_t kFarewellMaxBytes = 64;
 
 struct Output {
   bool bell;  // a BEL was put since the last show
+  std::uint64_t shown_bytes;  // given to the page's terminal by the shows so far
   char farewell[kFarewellMaxBytes];
   std::size_t farewell_size;
 };
@@ -74,6 +75,8 @@ class WebHost final : public Host {
     screen_update(screen, model, output.bell, sink);
     output.bell = false;
     page_write(sink.data, sink.size);
+    output.shown_bytes += sink.size;
+    trace_output(output.shown_bytes);  // a traced build: where each event's screen ends
     update_farewell();
     trace_report(false);  // a traced build: the page's view of the stack follows
   }
