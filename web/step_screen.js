@@ -23,7 +23,8 @@ export class StepScreen {
     this.output = output;
   }
 
-  // Shows the screen once bytes bytes of the output were written.
+  // Shows the screen once bytes bytes of the output were written (at most
+  // all there are); gives that count.
   show(bytes) {
     if (!this.opened) {
       this.terminal.open(this.element);
@@ -42,6 +43,7 @@ export class StepScreen {
       this.textElement.textContent = this.rows().join('\n');
       this.element.dataset.shownBytes = String(upTo);
     });
+    return upTo;
   }
 
   // The screen's rows as text, trailing blanks cut.

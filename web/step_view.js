@@ -3,7 +3,8 @@
 // event recorded so far: a slider with Back and Forward, the jumps to the
 // refusal and to a call, the step in words, the screen as it was, the stack
 // of that moment and the call tree with the current call marked. The panel's
-// data attributes (step, steps, level, free, state) carry the same for a test.
+// data attributes (state, step, steps, level, free, words, and shownFor: the
+// output bytes its screen is to show) carry the same for a test.
 import { callTree, parseTrace } from './trace_events.js';
 import { kMaxTreeCalls, treeSvg } from './call_tree_svg.js';
 import { STEP, StepSender, createStepBuffer } from './step_gate.js';
@@ -234,11 +235,11 @@ export class StepView {
     this.part('step-number').textContent = `Step ${number.format(at + 1)} of ${number.format(timeline.length)}`;
     this.part('step-words').textContent = words;
     this.part('step-link').href = stepLink(this.program, at + 1, this.keys);
-    this.screen.show(timeline.outputAt[at]);
+    const shownFor = this.screen.show(timeline.outputAt[at]);
     this.drawStack(at);
     this.markCalls(at);
     Object.assign(this.panel.dataset, {
-      step: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words,
+      step: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
     });
   }
 
