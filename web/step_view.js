@@ -87,8 +87,9 @@ class OutputRecord {
 export class StepView {
   // panel: the place of the steps; Terminal and terminalOptions: the live
   // terminal's class and options; startStepping(): runs the chosen program
-  // afresh in step mode.
-  constructor(panel, { Terminal, terminalOptions, startStepping }) {
+  // afresh in step mode, or null where no program runs (a recorded run);
+  // linkTo(program, step, keys): the link to a step, the page's by default.
+  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink }) {
     if (!document.getElementById('step-style')) {
       const style = document.createElement('style');
       style.id = 'step-style';
@@ -105,12 +106,14 @@ export class StepView {
     this.step = 0;
     this.sender = null;
     this.program = null;
+    this.linkTo = linkTo;
+    this.part('step-mode').hidden = !startStepping;
     this.wire(startStepping);
   }
 
   wire(startStepping) {
     const on = (name, act) => this.part(name).addEventListener('click', act);
-    on('step-start', () => startStepping());
+    on('step-start', () => startStepping?.());
     on('step-into', () => this.command(STEP.into));
     on('step-over', () => this.command(STEP.over));
     on('step-out', () => this.command(STEP.out));
@@ -234,7 +237,7 @@ export class StepView {
     this.part('step-slider').value = String(at + 1);
     this.part('step-number').textContent = `Step ${number.format(at + 1)} of ${number.format(timeline.length)}`;
     this.part('step-words').textContent = words;
-    this.part('step-link').href = stepLink(this.program, at + 1, this.keys);
+    this.part('step-link').href = this.linkTo(this.program, at + 1, this.keys);
     const shownFor = this.screen.show(timeline.outputAt[at]);
     this.drawStack(at);
     this.markCalls(at);

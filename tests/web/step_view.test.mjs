@@ -2,7 +2,8 @@
 // return in step mode, into 15 calls and out again; the screen at a step of
 // count_up 20 against the native program's transcript cut at the same call;
 // back and forward through every step agree; count_up 3000's refusal; a link
-// to a step run again on another page; the break key and Stop while held.
+// to a step run again on another page; the break key and Stop while held;
+// scripts/trace's HTML file, opened from the file system.
 //   WEB_SITE=build-web/site node --test tests/web/step_view.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -10,6 +11,7 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
 import { parseTrace } from '../../web/trace_events.js';
@@ -250,4 +252,25 @@ test('the link to a step shows the same step on another page', async () => {
   const again = await shown(second, Number(step.step));
   for (const part of ['words', 'level', 'free', 'screen', 'stack']) assert.deepEqual(again[part], step[part], part);
   await second.close();
+});
+
+test("scripts/trace's HTML file opens from the file system and steps", async () => {
+  const native = nativeRun('fib_term', '6\n\n');
+  const page = await site.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`${pathToFileURL(path.join(native.folder, 'fib_term.html'))}#8`);
+  const held = await shown(page, 8);
+  assert.equal(held.words, 'fib(2) called from fib(4), level 3, 16,354 bytes free');
+  assert.deepEqual(held.screen, ['...koji clan: 6']);
+  await page.focus('#steps .step-back');
+  await page.keyboard.press('f');
+  assert.equal((await shown(page, 9)).words, 'fib(2) returned 1');
+  await page.focus('#steps .step-slider');
+  await page.keyboard.press('End');
+  const last = await shown(page, native.events.length);
+  assert.deepEqual(last.screen, ['...koji clan: 6', '8']);
+  assert.deepEqual(await page.$eval('.step-mode', (controls) => controls.hidden), true);
+  assert.deepEqual(errors, []);
+  await page.close();
 });
