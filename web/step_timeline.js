@@ -136,16 +136,12 @@ export class StepTimeline {
     return i > 0 ? this.frameAt[i - 1] : NONE;
   }
 
-  // Each call's state at event i, by its number from 0: 'later' (not yet
-  // made), 'open' (made and waiting on the calls below it), 'current' (the
-  // innermost open one, or the refused one at the refusal) or 'returned'.
-  callState(call, i) {
-    const at = this.callEvents[call];
-    if (at > i) return 'later';
-    if (at === i && this.events[at].kind === 'refuse') return 'current';
-    if (this.events[at].kind === 'refuse') return 'returned';
-    const back = this.returnOf[at];
-    if (back !== NONE && back <= i) return 'returned';
-    return this.frameAt[i] === at ? 'current' : 'open';
+  // The calls open at event i by their numbers (from 0 in the order made),
+  // innermost first: at a refusal the refused call, then those waiting on it.
+  openCalls(i) {
+    const open = [];
+    if (this.events[i].kind === 'refuse') open.push(this.callsAt[i] - 1);
+    for (let at = this.frameAt[i]; at !== NONE; at = this.parentOf[at]) open.push(this.callsAt[at] - 1);
+    return open;
   }
 }

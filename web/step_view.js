@@ -5,10 +5,10 @@
 // of that moment and the call tree with the current call marked. The panel's
 // data attributes (state, step, steps, level, free, words, and shownFor: the
 // output bytes its screen is to show) carry the same for a test.
-import { callTree, parseTrace } from './trace_events.js';
-import { kMaxTreeCalls, treeSvg } from './call_tree_svg.js';
+import { parseTrace } from './trace_events.js';
 import { STEP, StepSender, createStepBuffer } from './step_gate.js';
 import { StepScreen } from './step_screen.js';
+import { StepTree } from './step_tree.js';
 import { StepTimeline, callText } from './step_timeline.js';
 import { stepLink } from './step_link.js';
 
@@ -45,16 +45,18 @@ const TEMPLATE = `
     <h3>The stack at this step</h3>
     <ol class="step-stack"></ol>
     <h3>The calls at this step</h3>
+    <p class="step-tree-note"></p>
     <div class="step-tree"></div>
   </div>`;
 
 const STYLE = `
+  #steps { max-width: calc(80ch + 2rem); }
   #steps .step-moves, #steps .step-jumps { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
   #steps .step-slider { flex: 1 1 12em; }
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
   #steps .step-stack li[data-refused="true"] { color: #b03020; }
-  #steps .step-tree { overflow: auto; max-height: 32em; }
+  #steps .step-tree { overflow: auto; max-height: 32em; background: #fff; }
   #steps .step-tree g[data-state="later"] { opacity: .2; }
   #steps .step-tree g[data-state="later"] text + text,
   #steps .step-tree g[data-state="open"] text + text,
@@ -102,6 +104,7 @@ export class StepView {
     this.part = (name) => panel.querySelector(`.${name}`);
     this.screen = new StepScreen(this.part('step-screen'), this.part('step-screen-text'),
       Terminal, terminalOptions);
+    this.tree = new StepTree(this.part('step-tree'), this.part('step-tree-note'));
     this.timeline = null;
     this.step = 0;
     this.sender = null;
@@ -208,18 +211,9 @@ export class StepView {
     this.part('step-call').max = String(Math.max(this.timeline.callEvents.length, 1));
     this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
     this.panel.dataset.steps = String(count);
-    this.drawTree();
-  }
-
-  drawTree() {
-    const tree = callTree(this.timeline.events);
-    const title = `${this.program}: ${tree.total} calls`;
-    this.part('step-tree').innerHTML = treeSvg(tree, title);
-    this.boxes = [...this.part('step-tree').querySelectorAll('g[data-call]')];
-    this.part('step-note').textContent = [
-      this.timeline.cut ? 'The record was cut: the later calls ran, but only the ones above can be stepped.' : '',
-      tree.calls > kMaxTreeCalls ? `The tree of ${number.format(tree.calls)} calls is too large to draw; the stack shows each step.` : '',
-    ].join(' ').trim();
+    this.tree.load(this.timeline, this.program);
+    this.part('step-note').textContent = this.timeline.cut
+      ? 'The record was cut: the later calls ran, but only the ones above can be stepped.' : '';
   }
 
   goToCall() {
@@ -240,7 +234,7 @@ export class StepView {
     this.part('step-link').href = this.linkTo(this.program, at + 1, this.keys);
     const shownFor = this.screen.show(timeline.outputAt[at]);
     this.drawStack(at);
-    this.markCalls(at);
+    this.tree.show(at);
     Object.assign(this.panel.dataset, {
       step: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
     });
@@ -261,12 +255,5 @@ export class StepView {
       items.push(rest);
     }
     this.part('step-stack').replaceChildren(...items);
-  }
-
-  markCalls(at) {
-    for (const box of this.boxes) {
-      const state = this.timeline.callState(Number(box.dataset.call), at);
-      if (box.dataset.state !== state) box.dataset.state = state;
-    }
   }
 }

@@ -12,7 +12,7 @@ const HERE = import.meta.dirname;
 const XTERM = path.join(HERE, '../node_modules/@xterm/xterm');
 // Each module after the ones it imports.
 const MODULES = ['xterm/xterm.mjs', 'trace_svg.js', 'trace_events.js', 'call_tree_svg.js', 'step_gate.js',
-  'step_screen.js', 'step_timeline.js', 'step_link.js', 'step_view.js', 'recorded_run.js'];
+  'step_screen.js', 'step_timeline.js', 'step_tree.js', 'step_link.js', 'step_view.js', 'recorded_run.js'];
 
 function moduleSource(name) {
   if (name === 'xterm/xterm.mjs') {

@@ -144,6 +144,9 @@ async function stepBy(page, key) {
 test('fib_term 6 is held at each call and return, into 15 calls and out again', async () => {
   const page = await heldFibTerm();
   assert.equal((await panel(page)).words, INTO[0]);
+  const marks = await page.$$eval('#steps .step-tree g[data-call]', (boxes) => boxes.map((box) =>
+    `${box.querySelector('text').textContent} ${box.dataset.state}`));
+  assert.deepEqual(marks, ['main open', 'fib(6) current']);  // the calls made so far
   // Held at fib(6): nothing of the result is written yet.
   await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows').textContent.includes('6'));
   assert.ok(!(await page.$eval('#terminal .xterm-rows > div:nth-child(2)', (row) => row.textContent)).includes('8'));
@@ -263,6 +266,10 @@ test("scripts/trace's HTML file opens from the file system and steps", async () 
   const held = await shown(page, 8);
   assert.equal(held.words, 'fib(2) called from fib(4), level 3, 16,354 bytes free');
   assert.deepEqual(held.screen, ['...koji clan: 6']);
+  const marks = await page.$$eval('#steps .step-tree g[data-call]', (boxes) => boxes.map((box) =>
+    `${box.querySelector('text').textContent} ${box.dataset.state}`));
+  assert.deepEqual(marks.slice(0, 5), ['main open', 'fib(6) open', 'fib(4) open', 'fib(2) current', 'fib(3) later']);
+  assert.equal(marks.filter((mark) => mark.endsWith(' later')).length, 12);
   await page.focus('#steps .step-back');
   await page.keyboard.press('f');
   assert.equal((await shown(page, 9)).words, 'fib(2) returned 1');
