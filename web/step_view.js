@@ -181,8 +181,8 @@ export class StepView {
   // The run has ended; trace: all its event lines, or none when it was
   // stopped (then the lines it was held at so far).
   end(trace) {
-    this.holding(false);
     this.sender = null;
+    this.holding(false);
     this.panel.dataset.state = 'ended';
     this.load(trace || this.lines);
     if (this.timeline.length === 0) return;
@@ -192,14 +192,19 @@ export class StepView {
   }
 
   command(step) {
-    if (!this.sender) return;
+    if (!this.sender || !this.held) return;
     this.holding(false);
     this.panel.dataset.state = 'stepping';
     this.sender.send(step);
   }
 
+  // The step controls stay enabled through a run in step mode, so that the
+  // one pressed keeps the focus while the program runs to its next stop.
   holding(held) {
-    for (const name of ['step-into', 'step-over', 'step-out', 'step-continue']) this.part(name).disabled = !held;
+    this.held = held;
+    for (const name of ['step-into', 'step-over', 'step-out', 'step-continue']) {
+      this.part(name).disabled = this.sender === null;
+    }
   }
 
   load(lines) {

@@ -132,7 +132,7 @@ async function heldFibTerm() {
 // Presses a step mode key in the panel and waits for where the program is held next.
 async function stepBy(page, key) {
   const before = Number((await panel(page)).steps);
-  await page.focus('#steps .step-back');
+  await page.focus('#steps .step-into');  // the control keeps the focus from step to step
   await page.keyboard.press(key);
   await page.waitForFunction((count) => {
     const steps = document.getElementById('steps');
