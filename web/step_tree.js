@@ -1,16 +1,16 @@
 // The call tree at a step: the current call marked, the calls waiting on it
 // marked as open, the returned ones with their results, the calls not yet
-// made dimmed. A tree of up to kWholeTreeCalls calls is drawn whole once and
+// made dimmed. A tree of up to WHOLE_TREE_CALLS calls is drawn whole once and
 // only its marks change from step to step; a larger one, which would take
 // longer to restyle than a step may, is drawn at each step around the
 // current call: a few of its callers and the calls made below them so far.
 import { callTree } from './trace_events.js';
 import { treeSvg } from './call_tree_svg.js';
 
-export const kWholeTreeCalls = 500;
-const kCallersShown = 3;   // levels above the current call
-const kLevelsBelow = 3;    // levels below it
-const kWindowCalls = 150;  // calls in the part drawn
+export const WHOLE_TREE_CALLS = 500;
+const CALLERS_SHOWN = 3;   // levels above the current call
+const LEVELS_BELOW = 3;    // levels below it
+const WINDOW_CALLS = 150;  // calls in the part drawn
 
 const number = new Intl.NumberFormat('en');
 
@@ -25,7 +25,7 @@ export class StepTree {
   load(timeline, program) {
     this.timeline = timeline;
     const tree = callTree(timeline.events);
-    this.whole = tree.calls <= kWholeTreeCalls;
+    this.whole = tree.calls <= WHOLE_TREE_CALLS;
     this.title = `${program}: ${tree.total} calls`;
     this.nodes = [];  // by call number
     for (const pending = tree.root ? [tree.root] : []; pending.length > 0;) {
@@ -35,7 +35,7 @@ export class StepTree {
     }
     this.note.textContent = this.whole ? ''
       : `The tree of ${number.format(tree.calls)} calls is drawn around the current call: `
-        + `${kCallersShown} callers above it and the calls made below them so far.`;
+        + `${CALLERS_SHOWN} callers above it and the calls made below them so far.`;
     this.marked = new Map();
     if (this.whole) this.drawn(treeSvg(tree, this.title));
   }
@@ -96,17 +96,17 @@ export class StepTree {
   around(i) {
     const open = this.timeline.openCalls(i);
     const waiting = new Set(open);
-    const top = this.nodes[open[Math.min(kCallersShown, open.length - 1)]];
+    const top = this.nodes[open[Math.min(CALLERS_SHOWN, open.length - 1)]];
     const made = this.timeline.callsAt[i];
-    const deepest = this.nodes[open[0]].level + kLevelsBelow;
+    const deepest = this.nodes[open[0]].level + LEVELS_BELOW;
     // The calls shown: the open ones from the top down, then breadth first
     // from the top, so that the calls nearest it are kept when the part is full.
     const shown = new Set(open.slice(0, open.indexOf(top.call) + 1));
     const queue = [top];
-    for (let at = 0; at < queue.length && shown.size < kWindowCalls; ++at) {
+    for (let at = 0; at < queue.length && shown.size < WINDOW_CALLS; ++at) {
       if (queue[at].level >= deepest) continue;
       for (const child of queue[at].children) {
-        if (child.call >= made || shown.size >= kWindowCalls) break;
+        if (child.call >= made || shown.size >= WINDOW_CALLS) break;
         shown.add(child.call);
         queue.push(child);
       }
