@@ -14,6 +14,7 @@ constexpr std::size_t kLineBytes = 4 * (4 * ShortText::capacity + 4) + 256;
 TraceSources sources;
 std::size_t lines_written;
 bool cut_made;
+std::uint64_t output_noted;  // the terminal's bytes as the last output line gave them
 
 void put(char*& out, std::string_view text) {
   for (const char ch : text) *out++ = ch;
@@ -107,6 +108,17 @@ void next_stretch() {
   state.countdown = state.stretch;
 }
 
+// The output line, while lines are written and the host has shown more.
+void note_output(std::uint64_t bytes) {
+  if (!trace_state.writing || bytes == output_noted) return;
+  output_noted = bytes;
+  char line[64];
+  char* out = line;
+  put(out, "output");
+  put_number_field(out, bytes);
+  write_line(line, out);
+}
+
 TraceCounts counts_now() {
   return {trace_calls(), trace_state.level, trace_state.deepest, *sources.free_stack};
 }
@@ -142,8 +154,11 @@ void start_trace(TraceSink* sink, const TraceSources& given) {
   sources = given;
   lines_written = 0;
   cut_made = false;
+  output_noted = 0;
   next_stretch();
-  if (sink != nullptr) sink->count_with(counts_now);
+  if (sink == nullptr) return;
+  sink->count_with(counts_now);
+  sink->note_output_with(note_output);
 }
 
 std::uint64_t trace_calls() {
@@ -203,6 +218,7 @@ void trace_end(std::uint16_t code) {
   sink->write({line, static_cast<std::size_t>(out - line)});
   sink->finish();
   sink->count_with(nullptr);
+  sink->note_output_with(nullptr);
   trace_state.sink = nullptr;
   trace_state.writing = false;
 }

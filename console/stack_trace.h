@@ -17,6 +17,9 @@
 //   refuse  LEVEL ROUTINE ARGS CALL_BYTES LOCALS FREE   did not fit: FREE is what was left
 //                                                       after its call bytes; written
 //                                                       past the cut too
+//   output  BYTES                                       the host had given its terminal
+//                                                       BYTES bytes in all when it showed
+//                                                       the window; written when that changed
 //   cut     CALLS                                       the line limit was reached at
 //                                                       this call; no more lines follow
 //   end     CODE CALLS DEEPEST                          the program ended with CODE

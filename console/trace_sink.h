@@ -47,10 +47,20 @@ class TraceSink {
   // report finds the counts.
   void count_with(TraceCounts (*counts)()) { counts_ = counts; }
 
+  // The host has given its terminal bytes in all so far: the trace notes
+  // where the output stood between two events.
+  void output(std::uint64_t bytes) {
+    if (output_ != nullptr) output_(bytes);
+  }
+  // Set by the trace as it starts on this sink, cleared as it ends: where
+  // output goes.
+  void note_output_with(void (*note)(std::uint64_t bytes)) { output_ = note; }
+
   const Limits limits;
 
  private:
   TraceCounts (*counts_)() = nullptr;
+  void (*output_)(std::uint64_t bytes) = nullptr;
 };
 
 // The trace sink of this process, provided by the host library; nullptr when
@@ -63,8 +73,25 @@ inline void trace_report(bool urgent) {
   if (TraceSink* sink = process_trace_sink()) sink->report(urgent);
 }
 
+// The bytes the host has given its terminal so far: a screen is rebuilt from
+// them up to any event of the trace.
+inline std::uint64_t& trace_shown_total() {
+  static std::uint64_t total = 0;
+  return total;
+}
+
+// The host has given its terminal bytes more.
+inline void trace_shown(std::size_t bytes) { trace_shown_total() += bytes; }
+
+// The host has shown the window: the bytes given so far go to the sink.
+inline void trace_output() {
+  if (TraceSink* sink = process_trace_sink()) sink->output(trace_shown_total());
+}
+
 #else  // untraced: no sink, nothing reported
 
 inline void trace_report(bool) {}
+inline void trace_shown(std::size_t) {}
+inline void trace_output() {}
 
 #endif

@@ -79,7 +79,7 @@ function drawNode(node, out) {
   }
   const fill = node.refused ? '#fde4e1' : node.level === 0 ? '#f1f1f1' : '#eaf1fb';
   const stroke = node.refused ? '#c0392b' : '#5b7bb0';
-  out.push(`<g><rect x="${coord(node.x - node.width / 2)}" y="${coord(node.y)}" ` +
+  out.push(`<g data-call="${node.call}"><rect x="${coord(node.x - node.width / 2)}" y="${coord(node.y)}" ` +
     `width="${coord(node.width)}" height="${coord(node.height)}" rx="4" fill="${fill}" stroke="${stroke}"/>\n`);
   node.lines.forEach((line, i) => {
     const colour = i === 0 ? '#1d2330' : node.refused ? '#b03020' : '#1f6b35';

@@ -11,16 +11,22 @@ import { TerminalFit } from './terminal_fit.js';
 import { TerminalFocus } from './terminal_focus.js';
 import { TerminalTranscript } from './terminal_transcript.js';
 import { TERMINAL_THEME } from './terminal_palette.js';
+import { StepView } from './step_view.js';
+import { readLink } from './step_link.js';
 
 const element = (id) => document.getElementById(id);
-const terminal = new Terminal({
+const terminalOptions = {
   cols: SCREEN_COLUMNS,
   rows: SCREEN_ROWS,
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
   theme: TERMINAL_THEME,
-});
+};
+const terminal = new Terminal(terminalOptions);
 const stackView = new StackView(element('side-panel'), element('calls'));
+const stepView = new StepView(element('steps'), {
+  Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+});
 const modules = new Map();  // name: the promise of its compiled module
 let run = null;
 let runName = null;
@@ -60,7 +66,8 @@ function bringConsoleIntoView() {
   if (top < 0 || bottom > window.innerHeight) element('run-bar').scrollIntoView({ block: 'start' });
 }
 
-function start(name) {
+// steps: step mode's { stepping, toStep } (step_view.js), or none.
+function start(name, steps = {}) {
   run?.stop();
   runName = name;
   element('run-name').textContent = name;
@@ -73,11 +80,16 @@ function start(name) {
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
-    onOutput: (bytes) => terminal.write(bytes),
+    stepBuffer: stepView.start(name, steps),
+    onOutput: (bytes) => {
+      terminal.write(bytes);
+      stepView.recordOutput(bytes);
+    },
     // The end is told once the terminal has taken everything written before it.
     onEnd: (end) => terminal.write('', () => {
       if (run !== thisRun) return;
       stackView.end(trace);
+      stepView.end(trace);
       showState(end.words, false);
       element('run-state').dataset.exitCode = String(end.code);
     }),
@@ -85,6 +97,7 @@ function start(name) {
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
   thisRun.on('trace', ({ lines }) => { trace = lines; });
+  thisRun.on('paused', (held) => stepView.paused(held));
   run = thisRun;
   delete element('run-state').dataset.exitCode;
   bringConsoleIntoView();
@@ -96,9 +109,13 @@ function choose(name) {
   start(name);
 }
 
+// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N.
 function startFromLink() {
-  const name = decodeURIComponent(location.hash.slice(1));
-  if (PROGRAMS.some((program) => program.name === name)) start(name);
+  const { program, step, keys } = readLink(location.hash);
+  if (!PROGRAMS.some(({ name }) => name === program)) return;
+  start(program, step === null ? {} : { stepping: true, toStep: step });
+  run.type(keys);
+  stepView.recordKeys(keys);
 }
 
 const programList = new ProgramList(element('program-list'), element('program-about'),
@@ -107,7 +124,10 @@ terminal.open(element('terminal'));
 new TerminalFit(element('terminal'), element('layout'));
 new TerminalFocus(terminal, element('terminal'));
 const transcript = new TerminalTranscript(terminal, element('transcript'));
-terminal.onData((data) => run?.type(data));
+terminal.onData((data) => {
+  run?.type(data);
+  stepView.recordKeys(data);
+});
 element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
 window.addEventListener('hashchange', startFromLink);

@@ -13,8 +13,11 @@
 //                             STACK_REPORT_MS while the program computes
 //   refused   {routine, level, free}         a call did not fit
 //   trace     {lines}         the trace's event lines, as the program ends
+//   paused    {lines, events} step mode: held at an event (step_gate.js), with
+//                             the lines since the last stop and the events so far
 // The page dispatches on kind, so further kinds can be added beside these.
 import { KeyReader } from './key_queue.js';
+import { StepGate } from './step_gate.js';
 
 const WASI_ERRNO_NOSYS = 52;
 const STACK_REPORT_MS = 40;  // as often as a view that follows a computation needs
@@ -41,9 +44,11 @@ function systemInterface(module) {
 }
 
 // module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer();
+// stepBuffer: from createStepBuffer() in step mode, else absent;
 // post(message, transfer): sends a message to the page.
-export function runProgram({ module, keyBuffer }, post) {
+export function runProgram({ module, keyBuffer, stepBuffer }, post) {
   const keys = new KeyReader(keyBuffer, () => post({ kind: 'room' }));
+  const gate = stepBuffer ? new StepGate(stepBuffer, post, () => keys.breakPending()) : null;
   let memory = null;
   const bytesAt = (address, size) => new Uint8Array(memory.buffer, address, size);
   const copyOf = (address, size) => bytesAt(address, size).slice();
@@ -64,6 +69,8 @@ export function runProgram({ module, keyBuffer }, post) {
       post({ kind: 'refused', routine: latin1.decode(bytesAt(address, size)), level, free });
     },
     trace_lines: (address, size) => post({ kind: 'trace', lines: latin1.decode(bytesAt(address, size)) }),
+    trace_stepping: () => (gate ? 1 : 0),
+    trace_step: (address, size) => gate?.event(latin1.decode(bytesAt(address, size))),
   };
 
   const page = {

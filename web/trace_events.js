@@ -8,6 +8,7 @@ const FIELDS = {
   return: ['level', 'result', 'free'],
   hold: ['level', 'bytes', 'free'],
   release: ['level', 'bytes', 'free'],
+  output: ['bytes'],
   cut: ['calls'],
   end: ['code', 'calls', 'deepest'],
 };
@@ -32,7 +33,8 @@ export function parseTrace(text) {
 
 // The calls as a tree: the main part at its root, each call's children in the
 // order they were made. A node: { routine, args, result (null while none),
-// level, refused, free (the refused call's), children }. calls: the calls
+// level, refused, free (the refused call's), call (its number, from 0 in the
+// order made), children }. calls: the calls
 // in the lines; total: all the run made, as its end counts them; cut: the
 // lines stopped before the run ended, so later calls are missing.
 export function callTree(events) {
@@ -44,7 +46,7 @@ export function callTree(events) {
     if (e.kind === 'call' || e.kind === 'refuse') {
       const node = {
         routine: e.routine, args: e.args, result: null, level: e.level,
-        refused: e.kind === 'refuse', free: e.free, children: [],
+        refused: e.kind === 'refuse', free: e.free, call: calls, children: [],
       };
       open[open.length - 1].children.push(node);
       if (e.kind === 'call') open.push(node);

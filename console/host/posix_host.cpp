@@ -33,6 +33,7 @@
 #include "console/host/terminal_session.h"
 #include "console/host_interface.h"
 #include "console/host/tty_mode.h"
+#include "console/trace_sink.h"
 #include "console/window.h"
 
 namespace {
@@ -122,6 +123,7 @@ void show_on_terminal(const Window& model) {
   ByteSink sink{held_tail(), held_room(), 0};
   const bool farewell_changed = session_show(session, model, sink);
   held_commit(sink.size);
+  trace_shown(sink.size);
   if (farewell_changed) pass_farewell_on();
 }
 
@@ -191,6 +193,7 @@ class PosixHost final : public Host {
       return;
     }
     held_put(static_cast<char>(byte));
+    trace_shown(1);
   }
 
   void show(const Window& model) override {
@@ -199,6 +202,7 @@ class PosixHost final : public Host {
     } else {
       held_commit(0);
     }
+    trace_output();  // a traced build: where each event's output ends
   }
 
   Key read_key() override { return session_read_key(session, keyboard); }

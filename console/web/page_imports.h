@@ -48,6 +48,11 @@ PAGE_IMPORT("trace_refused") void page_trace_refused(const char* routine, std::s
                                                      int level, int free);
 // The trace's event lines, once, as the program ends.
 PAGE_IMPORT("trace_lines") void page_trace_lines(const char* lines, std::size_t size);
+// Whether the page steps through this run: asked once, at start-up.
+PAGE_IMPORT("trace_stepping") int page_trace_stepping();
+// In step mode, each event line as it is written; returns when the page lets
+// the program go on to its next event.
+PAGE_IMPORT("trace_step") void page_trace_step(const char* line, std::size_t size);
 
 }  // extern "C"
 

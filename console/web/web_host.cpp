@@ -56,6 +56,8 @@ class WebHost final : public Host {
     ByteSink sink{screen_bytes, sizeof screen_bytes, 0};
     const bool farewell_changed = session_show(session, model, sink);
     page_write(sink.data, sink.size);
+    trace_shown(sink.size);
+    trace_output();  // a traced build: where each event's screen ends
     if (farewell_changed) pass_farewell_on();
     trace_report(false);  // a traced build: the page's view of the stack follows
   }

@@ -1,8 +1,10 @@
 // The trace sink of a traced program in the web page. The counts go to the
 // page every kProgressCalls calls (the worker passes on as many as the page
 // can show), a refused call at once, and the event lines, as many as a call
-// tree a reader can take in, once at the end. The lines wait in a buffer of
-// their own that always keeps room for the last few.
+// a timeline can step through, once at the end. The lines wait in a buffer of
+// their own that always keeps room for the last few. In step mode each line
+// also goes to the page as it is written, and the page may hold the program
+// there until the next step is asked for.
 #include <cstring>
 
 #include "console/trace_sink.h"
@@ -11,19 +13,20 @@
 namespace {
 
 constexpr TraceSink::Limits kLimits = {
-    .lines = 20'000,           // a call tree of some thousands of calls
+    .lines = 200'000,          // a timeline's steps, as many as the page holds at ease
     .progress_calls = 1U << 10,  // an import call per thousand calls costs nothing to see
 };
-constexpr std::size_t kBufferBytes = 1 << 21;
+constexpr std::size_t kBufferBytes = std::size_t{12} << 20;  // 60 bytes a line
 // The cut, a refusal and the end: the last lines, for which room is kept.
 constexpr std::size_t kLastLinesBytes = 8 << 10;
 
 class WebTraceSink final : public TraceSink {
  public:
-  WebTraceSink() : TraceSink(kLimits) {}
+  WebTraceSink() : TraceSink(kLimits), stepping_(page_trace_stepping() != 0) {}
 
   // Once a line has found no room, only the last lines follow, into the room kept.
   bool write(std::string_view line) override {
+    if (stepping_) page_trace_step(line.data(), line.size());
     if (size_ + line.size() > (full_ ? sizeof lines_ : kRoomForLines)) {
       full_ = true;
       return false;
@@ -54,6 +57,7 @@ class WebTraceSink final : public TraceSink {
   char lines_[kBufferBytes];
   std::size_t size_ = 0;
   bool full_ = false;
+  const bool stepping_;
 };
 
 WebTraceSink sink;

@@ -147,9 +147,31 @@ TEST(StackTrace, FibOfSixIsFifteenCallsInTheirOrder) {
   EXPECT_EQ(calls, expected);
   // The main part's frame link, the write statement's output channel, then
   // the argument, the links and the result slot of fib(6).
-  EXPECT_EQ(traced.events[2],
+  EXPECT_EQ(of_kind(traced.events, "call")[1],
             (Event{"call", "1", "fib", "6", "6", "2", std::to_string(16384 - 2 - 4 - 6 - 2)}));
   EXPECT_EQ(traced.events.back(), (Event{"end", "0", "16", "5"}));
+}
+
+// The output lines say how much of the transcript had been written at each
+// point of the run: a screen can be rebuilt at any event from them.
+TEST(StackTrace, OutputLinesTellWhereTheTranscriptStood) {
+  const TracedRun traced = run_traced("count_up", "3\n\n");
+  const std::string& transcript = traced.run.output;
+  std::size_t before = 0;
+  std::vector<std::string> shown_at_calls;  // the transcript as each count_from was entered
+  for (const Event& e : traced.events) {
+    if (e[0] == "output") {
+      const auto bytes = std::stoul(e[1]);
+      EXPECT_GT(bytes, before);
+      before = bytes;
+    } else if (e[0] == "call" && e[2] == "count_from") {
+      shown_at_calls.push_back(transcript.substr(0, before));
+    }
+  }
+  EXPECT_EQ(before, transcript.size());
+  const std::string prompt = "...do kojeg broja: 3\r\n";
+  EXPECT_EQ(shown_at_calls, (std::vector<std::string>{prompt, prompt + "1 ", prompt + "1 2 ",
+                                                     prompt + "1 2 3 "}));
 }
 
 TEST(StackTrace, CountUpIsRefusedAtTheLevelTheDepthRuleGives) {

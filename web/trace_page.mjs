@@ -1,0 +1,68 @@
+// Writes scripts/trace's HTML file, under Node:
+//   node web/trace_page.mjs PROGRAM TRACE TRANSCRIPT HTML
+// one self-contained page (no server, opened from the file system) with the
+// run's timeline: its steps, the screen at each, the stack and the calls. The
+// page's modules go in as data: links, each importing the others by theirs,
+// since a page opened from a file may load no file beside it. The arguments
+// are file names, used as they are.
+import { readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+const HERE = import.meta.dirname;
+const XTERM = path.join(HERE, '../node_modules/@xterm/xterm');
+// Each module after the ones it imports.
+const MODULES = ['xterm/xterm.mjs', 'trace_svg.js', 'trace_events.js', 'call_tree_svg.js', 'step_gate.js',
+  'step_screen.js', 'step_timeline.js', 'step_tree.js', 'step_link.js', 'step_view.js', 'recorded_run.js'];
+
+function moduleSource(name) {
+  if (name === 'xterm/xterm.mjs') {
+    return readFileSync(path.join(XTERM, 'lib/xterm.mjs'), 'utf8').replace(/^\/\/# sourceMappingURL=.*$/m, '');
+  }
+  return readFileSync(path.join(HERE, name), 'utf8');
+}
+
+// The modules as data: links, each one's imports pointed at the links before it.
+function moduleLinks() {
+  const links = new Map();
+  for (const name of MODULES) {
+    const source = moduleSource(name).replace(/from '\.\/([^']+)'/g, (whole, imported) => {
+      if (!links.has(imported)) throw new Error(`${name} imports ${imported} before it is made`);
+      return `from '${links.get(imported)}'`;
+    });
+    links.set(name, `data:text/javascript;base64,${Buffer.from(source).toString('base64')}`);
+  }
+  return links;
+}
+
+// JSON that may stand inside a <script> element.
+const scriptJson = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
+
+const [program, tracePath, transcriptPath, htmlPath] = process.argv.slice(2);
+if (htmlPath === undefined) {
+  console.error('usage: node web/trace_page.mjs PROGRAM TRACE TRANSCRIPT HTML');
+  process.exit(2);
+}
+const run = {
+  program,
+  trace: readFileSync(tracePath, 'latin1'),
+  transcript: readFileSync(transcriptPath).toString('base64'),
+};
+const css = readFileSync(path.join(XTERM, 'css/xterm.css'), 'utf8');
+writeFileSync(htmlPath, `<!doctype html>
+<html lang="en">
+<head>
+  <meta charset="utf-8">
+  <meta name="viewport" content="width=device-width, initial-scale=1">
+  <title>${program}: a recorded run, step by step</title>
+  <link rel="icon" href="data:,">
+  <style>${css}
+  body { font-family: sans-serif; margin: 1em; max-width: 60em; }</style>
+</head>
+<body>
+  <h1>${program}: a recorded run, step by step</h1>
+  <section id="steps" aria-label="Steps" hidden></section>
+  <script type="application/json" id="recorded-run">${scriptJson(run)}</script>
+  <script type="module">import '${moduleLinks().get('recorded_run.js')}';</script>
+</body>
+</html>
+`);
