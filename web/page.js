@@ -5,6 +5,8 @@ import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
 import { StackView } from './stack_view.js';
+import { loadModule } from './program_modules.js';
+import { setUpSiteWorker } from './site_worker.js';
 
 const COLUMNS = 80;
 const ROWS = 25;
@@ -17,19 +19,8 @@ const terminal = new Terminal({
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
 });
 const stackView = new StackView(element('side-panel'), element('calls'));
-const modules = new Map();  // name: the promise of its compiled module
 let run = null;
 let runName = null;
-
-// Each module is fetched and compiled once; a failed load is tried again next time.
-function loadModule(name) {
-  if (!modules.has(name)) {
-    const module = WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`));
-    module.catch(() => modules.delete(name));
-    modules.set(name, module);
-  }
-  return modules.get(name);
-}
 
 function startWorker(onMessage) {
   const worker = new Worker(new URL('./program_worker.js', import.meta.url), { type: 'module' });
@@ -69,7 +60,8 @@ function start(name) {
       if (run !== thisRun) return;
       stackView.end(trace);
       showState(end.words, false);
-      element('run-state').dataset.exitCode = String(end.code);
+      element('run-state').dataset.exitCode = String(end.code ?? 'none');
+      if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
     }),
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
@@ -113,10 +105,17 @@ terminal.onData((data) => run?.type(data));
 element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
 window.addEventListener('hashchange', startFromLink);
+
+// A note above the page on how it is served, or none.
+function note(words) {
+  element('site-note').textContent = words ?? '';
+  element('site-note').hidden = words === null;
+}
+
 if (window.crossOriginIsolated) {
   startFromLink();
 } else {
-  showState('This page needs the response headers "Cross-Origin-Opener-Policy: same-origin" '
-    + 'and "Cross-Origin-Embedder-Policy: require-corp" to run the programs.', false);
+  showState('The programs cannot run yet: see the note above.', false);
   for (const button of element('program-list').querySelectorAll('button')) button.disabled = true;
 }
+setUpSiteWorker({ note, started: () => runName !== null });
