@@ -24,11 +24,12 @@ const TIMEOUT_MS = 20_000;
 const newContext = (browser) => browser.newContext();
 // The browser offline, its requests failing as with no network.
 const goOffline = (context) => context.setOffline(true);
-// What the browser finds missing for the page to be installed.
+// What the browser finds missing for the page to be installed, but that the
+// test's profile is a private one.
 async function installabilityErrors(page) {
   const session = await page.context().newCDPSession(page);
   const { installabilityErrors: errors } = await session.send('Page.getInstallabilityErrors');
-  return errors.map((error) => error.errorId);
+  return errors.map((error) => error.errorId).filter((id) => id !== 'in-incognito');
 }
 
 let browser;
@@ -133,3 +134,67 @@ test('after one visit, with the server gone, a program not run before runs, and 
     assert.deepEqual(page.errors, []);
     await context.close();
   });
+
+test('a new version of the site replaces the one kept, offline too', async () => {
+  const site = await servedCopy('versions', { plain: true });
+  const { context, page } = await openPage(site.url);
+  await waitReady(page);
+  const index = path.join(site.folder, 'index.html');
+  const html = await readFile(index, 'utf8');
+  await writeFile(index, html.replace('</title>', ', version two</title>'));
+  await stampWorker(site.folder);
+  await page.goto(site.url);
+  await page.waitForFunction(() => document.title.endsWith('version two'), null,
+    { timeout: TIMEOUT_MS });
+  await site.stop();
+  await goOffline(context);
+  await page.goto(site.url);
+  await waitReady(page);
+  assert.match(await page.title(), /version two$/);
+  const caches = await page.evaluate(() => caches.keys());
+  assert.equal(caches.length, 1, caches.join(', '));
+  await runProgram(page, ...GCD);
+  await context.close();
+});
+
+test('opened as a file, the page says how to serve its folder', async () => {
+  const { context, page } = await openPage(pathToFileURL(path.join(process.env.WEB_SITE, 'index.html')).href);
+  await page.waitForFunction(() => !document.getElementById('site-note').hidden, null,
+    { timeout: TIMEOUT_MS });
+  const note = await page.$eval('#site-note', (element) => element.textContent);
+  assert.ok(note.includes(`cd '${path.resolve(process.env.WEB_SITE)}/' && python3 -m http.server`), note);
+  assert.match(note, /open http:\/\/localhost:8000\//);
+  await context.close();
+});
+
+test('a module that cannot be loaded ends the run with a note that says so', async () => {
+  const site = await servedCopy('missing', {},
+    (folder) => rm(path.join(folder, 'programs', 'gcd.wasm')));
+  const { context, page } = await openPage(`${site.url}#gcd`);
+  await page.waitForFunction(() => document.querySelector('#run-state').dataset.running === 'false',
+    null, { timeout: TIMEOUT_MS });
+  const words = 'not started: the program\'s module programs/gcd.wasm could not be loaded '
+    + '(the server answered 404). Reload the page to try again.';
+  assert.equal(await runState(page), words);
+  await waitLastRow(page, words.slice(-20));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+  await site.stop();
+});
+
+test('the page can be installed, with an icon of its own', async () => {
+  const site = await servedCopy('install', { plain: true });
+  const { context, page } = await openPage(site.url);
+  await waitReady(page);
+  assert.deepEqual(await installabilityErrors(page), []);
+  const icon = await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+    const image = new Image();
+    image.src = new URL(manifest.icons[0].src, document.baseURI).href;
+    await image.decode();
+    return { name: manifest.name, width: image.naturalWidth };
+  });
+  assert.deepEqual(icon, { name: 'Recursion exercises', width: 512 });
+  await context.close();
+  await site.stop();
+});
