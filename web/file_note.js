@@ -15,6 +15,7 @@
       + 'served. In a terminal, run ', command, ' and open ', address,
       ' (from the project, scripts/web builds the site and serves it).');
     note.hidden = false;
+    document.getElementById('layout').style.display = 'none';  // nothing in it can work
   };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', show);
   else show();

@@ -3,6 +3,8 @@
 // is tried again next time.
 export class NotLoaded extends Error {}
 
+const WASM_TYPE = 'application/wasm';
+
 const modules = new Map();  // name: the promise of its compiled module
 
 async function fetchAndCompile(name) {
@@ -19,7 +21,11 @@ async function fetchAndCompile(name) {
       + `(the server answered ${response.status})`);
   }
   try {
-    return await WebAssembly.compileStreaming(response);
+    // A server that names the module's type otherwise still serves a module.
+    if (response.headers.get('Content-Type')?.split(';')[0] === WASM_TYPE) {
+      return await WebAssembly.compileStreaming(response);
+    }
+    return await WebAssembly.compile(await response.arrayBuffer());
   } catch (error) {
     throw new NotLoaded(`the program's module ${file} is not a module this browser can run `
       + `(${error.message})`);
