@@ -8,7 +8,7 @@ const WORKER = 'service_worker.js';
 const RELOADED = 'site-worker-reloaded';  // in session storage: the one reload was made
 const CONTROL_WAIT_MS = 3000;
 
-export const NOTES = {
+const NOTES = {
   reloading: 'Preparing the page to run from this server: it reloads once, in a moment.',
   notIsolated: 'This browser did not let the page run its programs from this server. '
     + 'Serve the folder with the headers "Cross-Origin-Opener-Policy: same-origin" and '
