@@ -1,18 +1,22 @@
 // The call tree as an SVG picture: each call a box with its routine, its
 // arguments and its result, under the call that made it, children left to
 // right in the order they were made; a refused call in red with the bytes that
-// were free.
+// were free. Of a run of more calls than a tree can show, the first are
+// drawn, under a note of how many more there were and the calls made at each
+// level.
 import { coord, escapeXml, svgDocument, text } from './trace_svg.js';
+import { levelChart } from './level_counts_svg.js';
 
 export const MAX_TREE_CALLS = 5000;  // more cannot be read as a tree
 const CHAR_WIDTH = 7.25;  // of the 12-pixel monospace font
 const LINE_HEIGHT = 15;
 const PADDING = 7;
-const GAP = 10;           // between neighbouring subtrees
+const GAP = 10;          // between neighbouring subtrees
 const LEVEL_HEIGHT = 58;
 const MARGIN = 16;
 const MAX_LABEL = 40;     // characters; a longer label is cut with "…"
 const MAX_TEXT = 12;      // characters of a text argument, its quotes included
+const number = new Intl.NumberFormat('en');
 
 function cutLabel(label) {
   return label.length <= MAX_LABEL ? label : `${label.slice(0, MAX_LABEL - 1)}…`;
@@ -72,6 +76,22 @@ function place(nodes, left, top) {
   }
 }
 
+// The tree of the first count calls, in the order they were made: a copy of
+// root's, walked without recursion.
+function firstCalls(root, count) {
+  const top = { children: [] };
+  const pending = [[root, top]];
+  let kept = 0;
+  while (pending.length > 0 && kept < count) {
+    const [node, parent] = pending.pop();
+    const copy = { ...node, children: [] };
+    parent.children.push(copy);
+    ++kept;
+    for (let i = node.children.length - 1; i >= 0; --i) pending.push([node.children[i], copy]);
+  }
+  return top.children[0];
+}
+
 function drawNode(node, out) {
   for (const child of node.children) {
     out.push(`<line x1="${coord(node.x)}" y1="${coord(node.y + node.height)}" ` +
@@ -89,25 +109,33 @@ function drawNode(node, out) {
   out.push('</g>\n');
 }
 
+// The note and the chart above the tree of a run too large to draw whole.
+function bigRunHeading(tree, drawn, top) {
+  const more = tree.total - drawn;
+  const out = [text(MARGIN, top + 14, `the first ${number.format(drawn)} of ${number.format(tree.total)} `
+    + `calls are drawn: ${number.format(more)} more were made`, 'fill="#b03020"')];
+  const traced = tree.calls === tree.total ? `all ${number.format(tree.calls)} calls`
+    : `the first ${number.format(tree.calls)} calls, those traced`;
+  const chart = levelChart(tree.perLevel, `Calls at each level, of ${traced}; the deepest `
+    + `level the run entered: ${number.format(tree.deepest)}`, MARGIN, top + 28);
+  out.push(chart.body);
+  return { body: out.join(''), width: chart.width + 2 * MARGIN, height: 28 + chart.height + MARGIN };
+}
+
 // tree: callTree's. A picture with a note in place of the tree when it is
-// empty or has more than MAX_TREE_CALLS calls.
+// empty; of a tree of more than MAX_TREE_CALLS calls, its first MAX_TREE_CALLS.
 export function treeSvg(tree, title) {
-  if (!tree.root || tree.calls > MAX_TREE_CALLS) {
-    const note = tree.root ? `${tree.total} calls: too many to draw as a tree` : 'no calls traced';
-    return svgDocument(480, 48, title, text(MARGIN, 28, note, 'fill="#1d2330"'));
-  }
-  const nodes = preOrder(tree.root);
+  if (!tree.root) return svgDocument(480, 48, title, text(MARGIN, 28, 'no calls traced', 'fill="#1d2330"'));
+  const drawn = Math.min(tree.calls, MAX_TREE_CALLS);
+  const root = tree.calls > drawn ? firstCalls(tree.root, drawn) : tree.root;
+  const heading = drawn < tree.total ? bigRunHeading(tree, drawn, MARGIN) : { body: '', width: 0, height: 0 };
+  const nodes = preOrder(root);
   measure(nodes);
-  const top = MARGIN + (tree.cut ? LEVEL_HEIGHT : 0);
-  place(nodes, MARGIN, top);
-  const out = [];
-  if (tree.cut) {
-    out.push(text(MARGIN, MARGIN + 14, `the trace was cut: only the first ${tree.calls} calls are drawn`,
-      'fill="#b03020"'));
-  }
+  place(nodes, MARGIN, MARGIN + heading.height);
+  const out = [heading.body];
   for (const node of nodes) drawNode(node, out);
-  const levels = nodes.reduce((most, node) => Math.max(most, node.level), 0) + 1 + (tree.cut ? 1 : 0);
-  const width = Math.max(tree.root.span + 2 * MARGIN, 240);
-  const height = levels * LEVEL_HEIGHT + MARGIN;
-  return svgDocument(width, height, title, `<desc>${escapeXml(`${tree.calls} calls`)}</desc>\n${out.join('')}`);
+  const levels = nodes.reduce((most, node) => Math.max(most, node.level), 0) + 1;
+  const width = Math.max(root.span + 2 * MARGIN, heading.width, 240);
+  const height = heading.height + levels * LEVEL_HEIGHT + MARGIN;
+  return svgDocument(width, height, title, `<desc>${escapeXml(`${drawn} calls`)}</desc>\n${out.join('')}`);
 }

@@ -13,6 +13,8 @@ import { TerminalTranscript } from './terminal_transcript.js';
 import { TERMINAL_THEME } from './terminal_palette.js';
 import { StepView } from './step_view.js';
 import { readLink } from './step_link.js';
+import { loadModule } from './program_modules.js';
+import { setUpSiteWorker } from './site_worker.js';
 
 const element = (id) => document.getElementById(id);
 const terminalOptions = {
@@ -27,19 +29,8 @@ const stackView = new StackView(element('side-panel'), element('calls'));
 const stepView = new StepView(element('steps'), {
   Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
 });
-const modules = new Map();  // name: the promise of its compiled module
 let run = null;
 let runName = null;
-
-// Each module is fetched and compiled once; a failed load is tried again next time.
-function loadModule(name) {
-  if (!modules.has(name)) {
-    const module = WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`));
-    module.catch(() => modules.delete(name));
-    modules.set(name, module);
-  }
-  return modules.get(name);
-}
 
 function startWorker(onMessage) {
   const worker = new Worker(new URL('./program_worker.js', import.meta.url), { type: 'module' });
@@ -91,7 +82,8 @@ function start(name, steps = {}) {
       stackView.end(trace);
       stepView.end(trace);
       showState(end.words, false);
-      element('run-state').dataset.exitCode = String(end.code);
+      element('run-state').dataset.exitCode = String(end.code ?? 'none');
+      if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
     }),
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
@@ -131,10 +123,17 @@ terminal.onData((data) => {
 element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
 window.addEventListener('hashchange', startFromLink);
+
+// A note above the page on how it is served, or none.
+function note(words) {
+  element('site-note').textContent = words ?? '';
+  element('site-note').hidden = words === null;
+}
+
 if (window.crossOriginIsolated) {
   startFromLink();
 } else {
-  showState('This page needs the response headers "Cross-Origin-Opener-Policy: same-origin" '
-    + 'and "Cross-Origin-Embedder-Policy: require-corp" to run the programs.', false);
+  showState('The programs cannot run yet: see the note above.', false);
   programList.disable();
 }
+setUpSiteWorker({ note, started: () => runName !== null });

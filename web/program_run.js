@@ -14,7 +14,8 @@ const utf8 = new TextEncoder();
 
 // How a run ended, in words: "ended normally", "ended with run-time error 202
 // at 0000:0040", ...
-export function describeEnd({ code, message, stopped, breakPressed, fault }) {
+export function describeEnd({ code, message, stopped, breakPressed, fault, notLoaded }) {
+  if (notLoaded) return `not started: ${notLoaded}. Reload the page to try again.`;
   if (fault) return `failed: ${fault}`;
   if (stopped) return `stopped, exit code ${SYSTEM_BREAK_CODE}`;
   if (code === 0) return 'ended normally';
@@ -28,7 +29,8 @@ export function describeEnd({ code, message, stopped, breakPressed, fault }) {
 
 export class ProgramRun {
   // module: the compiled program, or a promise of it (keys typed meanwhile
-  // wait for it); startWorker(onMessage) starts a worker running
+  // wait for it; a promise that fails ends the run as not started, its
+  // error's message saying why); startWorker(onMessage) starts a worker running
   // program_worker.js and gives {post(message), terminate()}; onOutput(bytes)
   // takes the terminal's bytes; onEnd(end) is called once, at the end;
   // stepBuffer: step mode's (step_gate.js), or none.
@@ -50,7 +52,7 @@ export class ProgramRun {
     this.worker = startWorker((message) => this.receive(message));
     Promise.resolve(module).then(
       (compiled) => { if (!this.ended) this.worker.post({ module: compiled, keyBuffer, stepBuffer }); },
-      (error) => this.finish({ code: -1, fault: String(error) }));
+      (error) => this.finish({ code: null, notLoaded: error?.message || String(error) }));
   }
 
   // Handles a further kind of the worker's messages.

@@ -1,6 +1,8 @@
 // Serves the built site folder on this machine only, with the headers the
 // page needs to be cross-origin isolated (its worker waits on shared memory):
 //   node web/serve.mjs FOLDER [PORT]     PORT 0 picks a free one
+// (serveFolder's plain option leaves those headers out, as most static hosts
+// do: the site's service worker then adds them itself.)
 // Only files inside the folder are served: a path that leaves it, hidden
 // files and anything but GET and HEAD are refused. Text and modules go out
 // compressed to a browser that takes gzip.
@@ -18,7 +20,7 @@ export const ISOLATION_HEADERS = {
   'Cross-Origin-Embedder-Policy': 'require-corp',
 };
 
-const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.json']);
+const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.json', '.webmanifest']);
 
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -29,6 +31,7 @@ const CONTENT_TYPES = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The file a request's path names inside root, or null when it names none.
@@ -53,20 +56,20 @@ async function fileFor(root, urlPath) {
   return file;
 }
 
-function refuse(response, status, text) {
-  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...ISOLATION_HEADERS });
+function refuse(response, status, text, isolation) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...isolation });
   response.end(`${text}\n`);
 }
 
-async function answer(root, request, response) {
+async function answer(root, request, response, isolation) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
-    refuse(response, 405, 'Only GET and HEAD');
+    refuse(response, 405, 'Only GET and HEAD', isolation);
     return;
   }
   const urlPath = new URL(request.url, 'http://localhost').pathname;
   const file = await fileFor(root, urlPath);
   if (file === null) {
-    refuse(response, 404, 'Not found');
+    refuse(response, 404, 'Not found', isolation);
     return;
   }
   let body = await readFile(file);
@@ -81,17 +84,20 @@ async function answer(root, request, response) {
     Vary: 'Accept-Encoding',
     'Cache-Control': 'no-cache',
     'X-Content-Type-Options': 'nosniff',
-    'Cross-Origin-Resource-Policy': 'same-origin',
-    ...ISOLATION_HEADERS,
+    ...isolation,
   });
   response.end(request.method === 'HEAD' ? undefined : body);
 }
 
-// Starts serving folder; resolves to {server, url} once it listens.
-export async function serveFolder(folder, port = DEFAULT_PORT) {
+// Starts serving folder; resolves to {server, url} once it listens. plain:
+// without the isolating headers.
+export async function serveFolder(folder, port = DEFAULT_PORT, { plain = false } = {}) {
   const root = await realpath(folder);
+  const isolation = plain ? {}
+    : { 'Cross-Origin-Resource-Policy': 'same-origin', ...ISOLATION_HEADERS };
   const server = createServer((request, response) => {
-    answer(root, request, response).catch(() => refuse(response, 500, 'Server error'));
+    answer(root, request, response, isolation)
+      .catch(() => refuse(response, 500, 'Server error', isolation));
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);

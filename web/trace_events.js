@@ -34,16 +34,20 @@ export function parseTrace(text) {
 // The calls as a tree: the main part at its root, each call's children in the
 // order they were made. A node: { routine, args, result (null while none),
 // level, refused, free (the refused call's), call (its number, from 0 in the
-// order made), children }. calls: the calls
-// in the lines; total: all the run made, as its end counts them; cut: the
-// lines stopped before the run ended, so later calls are missing.
+// order made), children }. calls: the calls in the lines; perLevel: how many
+// of them were made at each level, the main part's 0 first; total: all the
+// run made, as its end counts them; deepest: the deepest level the run
+// entered; cut: the lines stopped before the run ended, so later calls are
+// missing.
 export function callTree(events) {
   const top = { children: [] };
   const open = [top];
   let calls = 0;
   let cut = false;
+  const perLevel = [];
   for (const e of events) {
     if (e.kind === 'call' || e.kind === 'refuse') {
+      perLevel[e.level] = (perLevel[e.level] ?? 0) + 1;
       const node = {
         routine: e.routine, args: e.args, result: null, level: e.level,
         refused: e.kind === 'refuse', free: e.free, call: calls, children: [],
@@ -59,7 +63,10 @@ export function callTree(events) {
     }
   }
   const end = events.find((e) => e.kind === 'end');
-  return { root: top.children[0] ?? null, calls, total: end ? end.calls : calls, cut };
+  return {
+    root: top.children[0] ?? null, calls, perLevel: Array.from(perLevel, (n) => n ?? 0),
+    total: end ? end.calls : calls, deepest: end ? end.deepest : Math.max(perLevel.length - 1, 0), cut,
+  };
 }
 
 // The refused call's event, or null.

@@ -46,6 +46,9 @@ async function answer(page, steps, result) {
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
 }
 
+// The stack view's labels with the values beside them, as shown.
+const countsShown = (page) => page.$$eval('#side-panel .stack-counts dt',
+  (names) => names.map((name) => [name.textContent, name.nextElementSibling.textContent]));
 const panel = (page) => page.$eval('#side-panel', (element) => ({ ...element.dataset }));
 const treeTexts = (page) => page.$$eval('#calls svg text', (texts) => texts.map((t) => t.textContent));
 
@@ -73,7 +76,14 @@ test('the view moves while fib_term 35 computes, and ends on its counts', async 
   assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '34']);
   await page.keyboard.press('Enter');
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
-  assert.match((await treeTexts(page))[0], /^18454930 calls: too many to draw as a tree$/);
+  // The first calls as a tree, under how many more there were and the calls
+  // at each level of those traced (main at 0, fib(35) at 1, ...).
+  const texts = await treeTexts(page);
+  assert.equal(texts[0], 'the first 5,000 of 18,454,930 calls are drawn: 18,449,930 more were made');
+  assert.match(texts[1], /^Calls at each level, of the first [\d,]+ calls, those traced; the deepest level the run entered: 34$/);
+  assert.deepEqual(texts.slice(2, 6), ['level 0', '1', 'level 1', '1']);
+  const tree = texts.indexOf('main');
+  assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(35)', 'fib(33)', 'fib(31)']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -90,6 +100,9 @@ test('the view stops on count_up 3000\'s refused call and names it', async () =>
     + 'the 516-byte reserve.');
   assert.equal(await page.getAttribute('#side-panel .stack-bar', 'aria-label'),
     '15,872 of 16,384 bytes in use');
+  // The refused level is named as one, never as a level the run entered.
+  assert.deepEqual(await countsShown(page), [['Refused at level', '2,645'],
+    ['Deepest level entered', '2,644'], ['Routine calls', '2,646'], ['Bytes free', '512']]);
   const texts = await treeTexts(page);
   assert.deepEqual(texts.slice(0, 3), ['main', 'count_from(1)', 'count_from(2)']);
   assert.deepEqual(texts.slice(-2), ['count_from(2645)', 'refused: 512 bytes free']);
@@ -127,3 +140,48 @@ for (const { program, steps, result, boxes } of TREES) {
     await page.close();
   });
 }
+
+test('before a run every label of the stack view shows a value', async () => {
+  const page = await openProgram('');
+  assert.deepEqual(await countsShown(page), [['Level', '0'], ['Deepest level entered', '0'],
+    ['Routine calls', '0'], ['Bytes free', '16,384']]);
+  assert.equal(await page.getAttribute('#side-panel .stack-bar', 'aria-label'),
+    '0 of 16,384 bytes in use');
+  assert.equal((await panel(page)).state, 'idle');
+  await page.close();
+});
+
+// The widths in pixels of the bars' used parts, and the texts of their
+// scales, for a stack view of the page's own made beside the page's and shown
+// these counts.
+function barsFor(page, counts) {
+  return page.evaluate(async (shown) => {
+    const { StackView } = await import('./stack_view.js');
+    const panel = document.createElement('div');
+    panel.style.width = '300px';
+    document.body.append(panel);
+    const view = new StackView(panel, document.createElement('div'));
+    view.start('fib_term');
+    for (const each of shown) view.show(each);
+    const width = (name) => panel.querySelector(`.${name}`).getBoundingClientRect().width;
+    return {
+      used: width('stack-used'), zoomUsed: width('stack-zoom-used'), zoom: width('stack-zoom'),
+      scales: [...panel.querySelectorAll('.stack-scale')].map((scale) => scale.textContent),
+    };
+  }, counts);
+}
+
+test('a small use of the stack is legible, the whole budget still shown', async () => {
+  const page = await openProgram('');
+  // fib_term at work: about 250 bytes in use, 3 px of the whole bar.
+  const counts = (free) => ({ level: 30, deepest: 34, calls: 1000, free });
+  const small = await barsFor(page, [counts(16384 - 250)]);
+  assert.ok(small.used < 8, `${small.used} px of the whole budget`);
+  assert.deepEqual(small.scales, ['016,384 bytes', '0256 bytes']);
+  assert.ok(small.zoomUsed > 0.9 * small.zoom, `${small.zoomUsed} of ${small.zoom} px magnified`);
+  // Back to 100 bytes after 400 at the most: the range holds the most.
+  const after = await barsFor(page, [counts(16384 - 400), counts(16384 - 100)]);
+  assert.deepEqual(after.scales[1], '0512 bytes');
+  assert.ok(Math.abs(after.zoomUsed - after.zoom * 100 / 512) < 2, `${after.zoomUsed} px`);
+  await page.close();
+});

@@ -1,11 +1,12 @@
 // The pictures drawn from a trace: the tree's calls in their order with
 // their results, the refused call marked, texts escaped, chains thousands
-// deep, and the stack plot's limits.
+// deep, a run too large to draw whole, and the stack plot's limits.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { callTree, parseTrace } from '../../web/trace_events.js';
 import { MAX_TREE_CALLS, treeSvg } from '../../web/call_tree_svg.js';
 import { stackSvg } from '../../web/stack_plot_svg.js';
+import { levelRows } from '../../web/level_counts_svg.js';
 
 const lines = (rows) => rows.map((row) => row.join('\t')).join('\n') + '\n';
 
@@ -62,11 +63,39 @@ test('texts are escaped, long texts and labels cut', () => {
   assert.equal(texts[3], "paint_vowels('xxxxxxxxx…', 60, 1)");
 });
 
-test('a chain thousands of calls deep is drawn; a tree too large to read is not', () => {
+test('a chain thousands of calls deep is drawn; of a longer one, its first calls', () => {
   const deep = treeSvg(callTree(parseTrace(chain(MAX_TREE_CALLS - 1))), 'count_up');
   assert.equal(deep.match(/<rect /g).length, MAX_TREE_CALLS + 1);  // and the background
-  const wide = treeSvg(callTree(parseTrace(chain(MAX_TREE_CALLS + 1))), 'count_up');
-  assert.match(wide, />5002 calls: too many to draw as a tree</);
+  const long = boxTexts(treeSvg(callTree(parseTrace(chain(MAX_TREE_CALLS + 1))), 'count_up'));
+  assert.equal(long[0], 'the first 5,000 of 5,002 calls are drawn: 2 more were made');
+  assert.deepEqual(long.slice(-2), ['count_from(4998)', 'count_from(4999)']);
+});
+
+// main calls f(1) to f(calls) in turn, each returning at once; the lines stop
+// there, but the run goes on to total calls.
+function wideCut(calls, total) {
+  const rows = [['call', 0, 'main', '', 2, 0, 16382]];
+  for (let i = 1; i <= calls; ++i) rows.push(['call', 1, 'f', i, 6, 0, 16376], ['return', 1, i, 16382]);
+  rows.push(['cut', calls + 1], ['end', 0, total, 1]);
+  return lines(rows);
+}
+
+test('a run too large to draw whole: its first calls as a tree, the calls at each level', () => {
+  const tree = callTree(parseTrace(wideCut(6000, 1_000_000)));
+  assert.deepEqual([tree.calls, tree.total, tree.deepest, tree.perLevel], [6001, 1_000_000, 1, [1, 6000]]);
+  const texts = boxTexts(treeSvg(tree, 'wide'));
+  assert.deepEqual(texts.slice(0, 8), [
+    'the first 5,000 of 1,000,000 calls are drawn: 995,000 more were made',
+    'Calls at each level, of the first 6,001 calls, those traced; the deepest level the run entered: 1',
+    'level 0', '1', 'level 1', '6,000', 'main', 'f(1)']);
+  assert.deepEqual(texts.slice(-2), ['f(4999)', '= 4999']);  // the 5000th call, in order
+});
+
+test('the calls at each level are taken in bands when there are many levels', () => {
+  const bands = levelRows(Array.from({ length: 100 }, (_, level) => level));
+  assert.equal(bands.length, 34);  // bands of 3 levels: no more than 40 rows
+  assert.deepEqual(bands[0], { label: 'levels 0 to 2', calls: 3 });
+  assert.deepEqual(bands.at(-1), { label: 'level 99', calls: 99 });
 });
 
 test('the stack plot follows every event, and many of them by pixel column', () => {
