@@ -40,13 +40,13 @@ const TEMPLATE = `
     </p>
     <p class="step-words" role="status" aria-live="polite"></p>
     <p class="step-note"></p>
-    <div class="step-screen" aria-hidden="true"></div>
+    <div class="step-screen" aria-hidden="true" inert></div>
     <pre class="step-screen-text" aria-label="The screen at this step"></pre>
     <h3>The stack at this step</h3>
     <ol class="step-stack"></ol>
     <h3>The calls at this step</h3>
     <p class="step-tree-note"></p>
-    <div class="step-tree"></div>
+    <div class="step-tree" tabindex="0" role="group" aria-label="The calls at this step"></div>
   </div>`;
 
 const STYLE = `
