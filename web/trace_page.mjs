@@ -10,9 +10,7 @@ import path from 'node:path';
 
 const HERE = import.meta.dirname;
 const XTERM = path.join(HERE, '../node_modules/@xterm/xterm');
-// Each module after the ones it imports.
-const MODULES = ['xterm/xterm.mjs', 'trace_svg.js', 'trace_events.js', 'call_tree_svg.js', 'step_gate.js',
-  'step_screen.js', 'step_timeline.js', 'step_tree.js', 'step_link.js', 'step_view.js', 'recorded_run.js'];
+const ENTRY = 'recorded_run.js';  // the recorded run's page, which imports the rest
 
 function moduleSource(name) {
   if (name === 'xterm/xterm.mjs') {
@@ -21,16 +19,21 @@ function moduleSource(name) {
   return readFileSync(path.join(HERE, name), 'utf8');
 }
 
-// The modules as data: links, each one's imports pointed at the links before it.
+// The entry module and all it imports as data: links, each one's imports
+// pointed at the links of the modules it imports, made first.
 function moduleLinks() {
   const links = new Map();
-  for (const name of MODULES) {
-    const source = moduleSource(name).replace(/from '\.\/([^']+)'/g, (whole, imported) => {
-      if (!links.has(imported)) throw new Error(`${name} imports ${imported} before it is made`);
-      return `from '${links.get(imported)}'`;
-    });
+  const making = new Set();
+  const link = (name) => {
+    if (links.has(name)) return links.get(name);
+    if (making.has(name)) throw new Error(`${name} imports itself through the modules it imports`);
+    making.add(name);
+    const source = moduleSource(name).replace(/from '\.\/([^']+)'/g,
+      (whole, imported) => `from '${link(imported)}'`);
     links.set(name, `data:text/javascript;base64,${Buffer.from(source).toString('base64')}`);
-  }
+    return links.get(name);
+  };
+  link(ENTRY);
   return links;
 }
 
@@ -62,7 +65,7 @@ writeFileSync(htmlPath, `<!doctype html>
   <h1>${program}: a recorded run, step by step</h1>
   <section id="steps" aria-label="Steps" hidden></section>
   <script type="application/json" id="recorded-run">${scriptJson(run)}</script>
-  <script type="module">import '${moduleLinks().get('recorded_run.js')}';</script>
+  <script type="module">import '${moduleLinks().get(ENTRY)}';</script>
 </body>
 </html>
 `);
