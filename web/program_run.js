@@ -29,8 +29,10 @@ export class ProgramRun {
   // module: the compiled program, or a promise of it (keys typed meanwhile
   // wait for it); startWorker(onMessage) starts a worker running
   // program_worker.js and gives {post(message), terminate()}; onOutput(bytes)
-  // takes the terminal's bytes; onEnd(end) is called once, at the end.
-  constructor({ module, startWorker, onOutput, onEnd }) {
+  // takes the terminal's bytes; onEnd(end) is called once, at the end;
+  // everyLevel: the program's recursions run every level checked (see
+  // program_runner.js).
+  constructor({ module, startWorker, onOutput, onEnd, everyLevel = false }) {
     const keyBuffer = createKeyBuffer();
     this.keys = new KeyWriter(keyBuffer);
     this.onOutput = onOutput;
@@ -47,7 +49,7 @@ export class ProgramRun {
     ]);
     this.worker = startWorker((message) => this.receive(message));
     Promise.resolve(module).then(
-      (compiled) => { if (!this.ended) this.worker.post({ module: compiled, keyBuffer }); },
+      (compiled) => { if (!this.ended) this.worker.post({ module: compiled, keyBuffer, everyLevel }); },
       (error) => this.finish({ code: -1, fault: String(error) }));
   }
 

@@ -41,8 +41,10 @@ function systemInterface(module) {
 }
 
 // module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer();
-// post(message, transfer): sends a message to the page.
-export function runProgram({ module, keyBuffer }, post) {
+// everyLevel: every level of the program's recursions runs checked, also once
+// the trace's lines are written (else a subtree that cannot be refused runs
+// proven, only counted); post(message, transfer): sends a message to the page.
+export function runProgram({ module, keyBuffer, everyLevel = false }, post) {
   const keys = new KeyReader(keyBuffer, () => post({ kind: 'room' }));
   let memory = null;
   const bytesAt = (address, size) => new Uint8Array(memory.buffer, address, size);
@@ -64,6 +66,7 @@ export function runProgram({ module, keyBuffer }, post) {
       post({ kind: 'refused', routine: latin1.decode(bytesAt(address, size)), level, free });
     },
     trace_lines: (address, size) => post({ kind: 'trace', lines: latin1.decode(bytesAt(address, size)) }),
+    trace_every_level: () => (everyLevel ? 1 : 0),
   };
 
   const page = {

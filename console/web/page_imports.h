@@ -48,6 +48,9 @@ PAGE_IMPORT("trace_refused") void page_trace_refused(const char* routine, std::s
                                                      int level, int free);
 // The trace's event lines, once, as the program ends.
 PAGE_IMPORT("trace_lines") void page_trace_lines(const char* lines, std::size_t size);
+// Whether every level runs checked for the whole run (a view that steps
+// through every call), asked once as the trace starts; else 0.
+PAGE_IMPORT("trace_every_level") int page_trace_every_level();
 
 }  // extern "C"
 

@@ -1,8 +1,10 @@
 // The trace sink of a traced program in the web page. The counts go to the
-// page every kProgressCalls calls (the worker passes on as many as the page
+// page every few million calls (the worker passes on as many as the page
 // can show), a refused call at once, and the event lines, as many as a call
 // tree a reader can take in, once at the end. The lines wait in a buffer of
-// their own that always keeps room for the last few.
+// their own that always keeps room for the last few. Once they are written,
+// a subtree that cannot be refused runs proven with only its counts kept,
+// unless the page asks for every level checked.
 #include <cstring>
 
 #include "console/trace_sink.h"
@@ -12,7 +14,11 @@ namespace {
 
 constexpr TraceSink::Limits kLimits = {
     .lines = 20'000,           // a call tree of some thousands of calls
-    .progress_calls = 1U << 10,  // an import call per thousand calls costs nothing to see
+    // A report at least every million calls counted one by one (the trace
+    // makes sure of that), some milliseconds, within the page's update
+    // interval. A proven subtree never spans a report: up to this many calls,
+    // fib(51) and less, a few milliseconds in its proven form.
+    .progress_calls = std::uint64_t{1} << 36,
 };
 constexpr std::size_t kBufferBytes = 1 << 21;
 // The cut, a refusal and the end: the last lines, for which room is kept.
@@ -47,6 +53,8 @@ class WebTraceSink final : public TraceSink {
     report(true);
     page_trace_lines(lines_, size_);
   }
+
+  bool checks_every_level() override { return page_trace_every_level() != 0; }
 
  private:
   static constexpr std::size_t kRoomForLines = kBufferBytes - kLastLinesBytes;
