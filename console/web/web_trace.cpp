@@ -16,9 +16,10 @@ constexpr TraceSink::Limits kLimits = {
     .lines = 20'000,           // a call tree of some thousands of calls
     // A report at least every million calls counted one by one (the trace
     // makes sure of that), some milliseconds, within the page's update
-    // interval. A proven subtree never spans a report: up to this many calls,
-    // fib(51) and less, a few milliseconds in its proven form.
-    .progress_calls = std::uint64_t{1} << 36,
+    // interval of 40 ms. A proven subtree never spans a report: up to this
+    // many calls, fib(57) and less, some 30 ms in its proven form, so the
+    // figures trail by less than that interval there too.
+    .progress_calls = std::uint64_t{1} << 40,
 };
 constexpr std::size_t kBufferBytes = 1 << 21;
 // The cut, a refusal and the end: the last lines, for which room is kept.

@@ -1,5 +1,5 @@
 // The page's view of the stack in headless Chromium: it moves while fib_term
-// 60 computes without writing (its proven subtrees take most of a second), stops on count_up 3000's refused call with its
+// 64 computes without writing (its proven subtrees take a second or so), stops on count_up 3000's refused call with its
 // level and the bytes that were free, and after a run the call tree under the
 // terminal reads as the calls were made: fib_term 6, count_down 5,
 // base_convert of a short number, gcd of two numbers.
@@ -49,7 +49,7 @@ async function answer(page, steps, result) {
 const panel = (page) => page.$eval('#side-panel', (element) => ({ ...element.dataset }));
 const treeTexts = (page) => page.$$eval('#calls svg text', (texts) => texts.map((t) => t.textContent));
 
-test('the view moves while fib_term 60 computes, and ends on its counts', async () => {
+test('the view moves while fib_term 64 computes, and ends on its counts', async () => {
   const page = await openProgram('fib_term');
   await waitRow(page, '...koji clan:');
   // Every change of the counts while the program runs, as the page shows it.
@@ -60,8 +60,8 @@ test('the view moves while fib_term 60 computes, and ends on its counts', async 
       if (view.dataset.state === 'running') window.seenCalls.push(Number(view.dataset.calls));
     }).observe(view, { attributes: true, attributeFilter: ['data-calls'] });
   });
-  const calls = 2 * 1548008755920;  // 2 F(60) - 1 calls of fib, and the main part
-  await page.keyboard.type('60');
+  const calls = 2 * 10610209857723;  // 2 F(64) - 1 calls of fib, and the main part
+  await page.keyboard.type('64');
   await page.keyboard.press('Enter');
   await page.waitForSelector(`#side-panel[data-calls="${calls}"]`, { timeout: TIMEOUT_MS });
   const seen = [...new Set(await page.evaluate(() => window.seenCalls))];
@@ -70,10 +70,10 @@ test('the view moves while fib_term 60 computes, and ends on its counts', async 
   const during = seen.filter((n) => n > 0 && n < calls);
   assert.ok(during.length >= 2, `the view showed only ${seen.join(', ')}`);
   const shown = await panel(page);
-  assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '59']);
+  assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '63']);
   await page.keyboard.press('Enter');
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
-  assert.match((await treeTexts(page))[0], /^3096017511840 calls: too many to draw as a tree$/);
+  assert.match((await treeTexts(page))[0], /^21220419715446 calls: too many to draw as a tree$/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
