@@ -2,7 +2,9 @@
 // routine's entry, return and refusal and every stack hold, as the frame's
 // accounting (StackFrame, StackHold) reports them through the hooks below.
 // The counts are kept for every call; the events are written as lines to the
-// host's trace sink (console/trace_sink.h) up to a limit the sink sets.
+// host's trace sink (console/trace_sink.h) up to a limit the sink sets. Past
+// it, a subtree that cannot be refused may run proven and be counted whole
+// (trace_runs_proven, console/stack_proof.h), with the same counts.
 // What the trace shows of the layers above it, the free budget and the text
 // of a real, it is given as it starts. In an untraced build every hook below
 // is empty and nothing of the trace is kept.
