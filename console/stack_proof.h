@@ -92,6 +92,7 @@ struct ProvenCounts {
 template <Budget kBudget, typename Counts>
 bool runs_proven(std::int32_t chain_bytes, [[maybe_unused]] Counts counts) {
 #ifdef STACK_TRACE
+  // The cheap tests first, before the counts are worked out.
   if (kBudget != Budget::checked || trace_state.writing || trace_state.every_level ||
       !subtree_fits(chain_bytes)) {
     return false;
