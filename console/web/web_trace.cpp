@@ -1,10 +1,11 @@
 // The trace sink of a traced program in the web page. The counts go to the
 // page at least every million calls made checked and every 2^40 calls in all
-// (the worker passes on as many as the page can show), a refused call at once, and the event lines, as many as a call
-// tree a reader can take in, once at the end. The lines wait in a buffer of
-// their own that always keeps room for the last few. Once they are written,
-// a subtree that cannot be refused runs proven with only its counts kept,
-// unless the page asks for every level checked.
+// (the worker passes on as many as the page can show), a refused call at
+// once, and the event lines, as many as a call tree a reader can take in, once
+// at the end. The lines wait in a buffer of their own that always keeps room
+// for the last few. Once they are written, a subtree that cannot be refused
+// runs proven with only its counts kept, unless the page asks for every level
+// checked.
 #include <cstring>
 
 #include "console/trace_sink.h"
