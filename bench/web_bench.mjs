@@ -1,40 +1,124 @@
-// The web page's figures, in headless Chromium:
+// The web page's figures beside the native programs', side by side:
 //   bytes until the first prompt  what the server sent until fib_term's prompt
 //                                 shows, headers included
 //   time to the first prompt      from opening the page (#fib_term) to the prompt
-//   fib_term 35                   from Enter to the result, in the page and in the
-//                                 native program (through pipes), and their ratio
-// Each time is the median of RUNS runs, each page in a fresh browser context.
-//   node bench/web_bench.mjs SITE NATIVE_FIB_TERM
+//   module bytes                  the programs' modules in the site's folder
+// and for each computation, from the Enter after the last answer to the
+// result on the screen (the page) or through the pipe (the native programs):
+//   page                the page in headless Chromium, its traced module
+//   traced, untraced    the page's traced module and an untraced build of the
+//                       same sources, each in a Node worker through the page's
+//                       own runner: the trace's own cost
+//   clang, g++          the native programs built by clang with the page's
+//                       options, and as scripts/run builds them
+// Each time is the median of RUNS runs, the builds taking turns.
+//   node bench/web_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS
 import { spawn } from 'node:child_process';
+import { readdir, readFile, stat } from 'node:fs/promises';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { Worker } from 'node:worker_threads';
 
 import { serveFolder } from '../web/serve.mjs';
 import { launchBrowser } from '../tests/web/browser.mjs';
+import { shownText } from '../tests/web/shown_text.mjs';
 
-const RUNS = 7;
-const FIB_N = 35;
-const PROMPT = '...koji clan:';
-const ROWS = '#terminal .xterm-rows > div';
+const RUNS = 5;
+const TIMEOUT_MS = 120_000;
 
-const [site, nativeFibTerm] = process.argv.slice(2);
-if (!site || !nativeFibTerm) {
-  console.error('usage: node bench/web_bench.mjs SITE NATIVE_FIB_TERM');
+// Each computation: the program, its prompts with the answers, and whether
+// g++'s build can run it in reasonable time (fib_term 55 and 60 take it
+// seconds and hours: it
+// makes the plain recursion's calls, where clang's proven form makes far
+// fewer; see the README).
+const CASES = [
+  { program: 'fib_term', steps: [['...koji clan: ', '40']] },
+  { program: 'fib_list', steps: [['...koliko clanova: ', '40']] },
+  { program: 'fib_sum', steps: [['...koji clan: ', '40']] },
+  { program: 'fib_term', steps: [['...koji clan: ', '55']], noGxx: true },
+  { program: 'fib_term', steps: [['...koji clan: ', '60']], noGxx: true },
+  { program: 'power', steps: [['...baza: ', '3'], ['...eksponent: ', '1586']] },
+  { program: 'gcd', steps: [['x: ', '28657'], ['y: ', '17711']] },
+  { program: 'threes_sum', steps: [['...n: ', '1981']] },
+  { program: 'nested_root', steps: [['...koliko: ', '1320']] },
+  { program: 'inverse_squares', steps: [['...do kojeg broja: ', '255']] },
+];
+
+const [site, untracedDir, clangDir, gxxDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!gxxDir) {
+  console.error('usage: node bench/web_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS');
   process.exit(2);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const label = ({ program, steps }) => `${program} ${steps.map(([, value]) => value).join(' ')}`;
+const lastPrompt = (steps) => shownText(steps.at(-1)[0]);
 
-function rowShows(page, index, text) {
-  return page.waitForFunction(([selector, i, wanted]) => {
-    const row = document.querySelectorAll(selector)[i];
-    return row !== undefined && row.textContent.replace(/\u00a0/g, ' ').trim().startsWith(wanted);
-  }, [ROWS, index, text], { polling: 'raf', timeout: 60_000 });
+// A native run: the answers before the last typed at once; milliseconds from
+// the last answer to shown, or the text shown after the last prompt when
+// shown is null (the first run, which finds the result).
+function nativeRun(file, { steps }, shown) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(file, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    const timer = setTimeout(() => { child.kill(); reject(new Error(`${file} took too long`)); }, TIMEOUT_MS);
+    let output = '';
+    let entered = 0;
+    let done = false;
+    child.stdin.write(steps.slice(0, -1).map(([, value]) => `${value}\n`).join(''));
+    child.stdout.on('data', (bytes) => {
+      output += bytes.toString('latin1');
+      const text = shownText(output);
+      const at = text.lastIndexOf(lastPrompt(steps));
+      if (entered === 0 && at >= 0 && text.endsWith(lastPrompt(steps))) {
+        entered = performance.now();
+        child.stdin.write(`${steps.at(-1)[1]}\n${shown === null ? '\n' : ''}`);
+      } else if (entered !== 0 && shown !== null && !done && text.slice(at).includes(shown)) {
+        done = true;
+        resolve(performance.now() - entered);
+        child.stdin.end('\n');
+      }
+    });
+    child.on('error', reject);
+    child.on('exit', () => {
+      clearTimeout(timer);
+      if (shown === null) {
+        const text = shownText(output);
+        resolve(text.slice(text.lastIndexOf(lastPrompt(steps))));
+      }
+    });
+  });
 }
 
-function fibOfWrapped(n) {
-  let [a, b] = [1, 1];
-  for (let i = 3; i <= n; ++i) [a, b] = [b, (a + b) << 16 >> 16];
-  return String(b);
+// A module in a Node worker through the page's runner.
+async function workerRun(ProgramRun, module, { steps }, shown) {
+  return new Promise((resolve, reject) => {
+    let output = '';
+    let entered = 0;
+    let measured = false;
+    const run = new ProgramRun({
+      module,
+      startWorker: (onMessage) => {
+        const worker = new Worker(new URL('../tests/web/node_worker.mjs', import.meta.url),
+          { workerData: { site } });
+        worker.on('message', onMessage);
+        return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
+      },
+      onOutput: (bytes) => {
+        output += shownText(Buffer.from(bytes).toString('latin1'));
+        const at = output.lastIndexOf(lastPrompt(steps));
+        if (entered === 0 && at >= 0 && output.endsWith(lastPrompt(steps))) {
+          entered = performance.now();
+          run.type(`${steps.at(-1)[1]}\r`);
+        } else if (entered !== 0 && !measured && output.slice(at).includes(shown)) {
+          measured = true;  // the stop's farewell comes through here too
+          resolve(performance.now() - entered);
+          run.stop();
+        }
+      },
+      onEnd: (end) => { if (end.fault) reject(new Error(end.fault)); },
+    });
+    run.type(steps.slice(0, -1).map(([, value]) => `${value}\r`).join(''));
+  });
 }
 
 // What the server has written so far, headers included.
@@ -44,60 +128,95 @@ function bytesSent(server) {
   return () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
 }
 
-async function pageRun(browser, url, sent) {
+const screenText = (page) => page.$$eval('#terminal .xterm-rows > div',
+  (rows) => rows.map((row) => row.textContent).join(''));
+
+async function waitForScreen(page, wanted) {
+  await page.waitForFunction((text) => {
+    const shown = [...document.querySelectorAll('#terminal .xterm-rows > div')]
+      .map((row) => row.textContent).join('').replace(/[\s\u00a0]/g, '');
+    return shown.includes(text);
+  }, wanted, { polling: 'raf', timeout: TIMEOUT_MS });
+}
+
+// A page run in a fresh context: the prompt's time and bytes, and the result's time.
+async function pageRun(browser, url, sent, { program, steps }, shown) {
   const context = await browser.newContext();
   const page = await context.newPage();
   const sentBefore = sent();
   const opened = performance.now();
-  await page.goto(`${url}#fib_term`);
-  await rowShows(page, 0, PROMPT);
+  await page.goto(`${url}#${program}`);
+  await waitForScreen(page, shownText(steps[0][0]));
   const prompt = performance.now() - opened;
   const bytes = sent() - sentBefore;
-  await page.keyboard.type(String(FIB_N));
+  for (const [i, [question, value]] of steps.entries()) {
+    if (i > 0) await waitForScreen(page, shownText(question));
+    await page.keyboard.type(value);
+    if (i < steps.length - 1) await page.keyboard.press('Enter');
+  }
   const entered = performance.now();
   await page.keyboard.press('Enter');
-  await rowShows(page, 1, fibOfWrapped(FIB_N));
-  const fib = performance.now() - entered;
+  await waitForScreen(page, lastPrompt(steps) + shown);
+  const result = performance.now() - entered;
+  if (!shownText(await screenText(page)).includes(lastPrompt(steps) + shown)) {
+    throw new Error(`${program}: the page did not show ${shown}`);
+  }
   await context.close();
-  return { prompt, bytes, fib };
+  return { prompt, bytes, result };
 }
 
-function nativeRun() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(nativeFibTerm, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    let output = '';
-    let entered = 0;
-    child.stdout.on('data', (bytes) => {
-      output += bytes;
-      if (entered === 0 && output.includes(PROMPT)) {
-        entered = performance.now();
-        child.stdin.write(`${FIB_N}\n`);
-      } else if (entered !== 0 && output.includes(`\r\n${fibOfWrapped(FIB_N)}`)) {
-        resolve(performance.now() - entered);
-        child.stdin.end('\n');
-      }
-    });
-    child.on('error', reject);
-  });
+async function folderBytes(folder) {
+  let total = 0;
+  for (const name of await readdir(folder)) total += (await stat(path.join(folder, name))).size;
+  return total;
 }
 
+const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
 const { server, url } = await serveFolder(site, 0);
 const sent = bytesSent(server);
 const browser = await launchBrowser();
+const rows = [];
+let firstPrompt = null;
 try {
-  const pages = [];
-  for (let i = 0; i < RUNS; ++i) pages.push(await pageRun(browser, url, sent));
-  const natives = [];
-  for (let i = 0; i < RUNS; ++i) natives.push(await nativeRun());
-  const pageFib = median(pages.map((run) => run.fib));
-  const nativeFib = median(natives);
-  console.log(`bytes until the first prompt   ${median(pages.map((run) => run.bytes))}`);
-  const prompt = median(pages.map((run) => run.prompt));
-  console.log(`time to the first prompt       ${prompt.toFixed(0)} ms`);
-  console.log(`fib_term ${FIB_N}, page              ${pageFib.toFixed(1)} ms`);
-  console.log(`fib_term ${FIB_N}, native            ${nativeFib.toFixed(1)} ms`);
-  console.log(`page / native                  ${(pageFib / nativeFib).toFixed(2)}`);
+  for (const computation of CASES) {
+    const { program } = computation;
+    // The result as the native program shows it after the last prompt: the answer, then what it writes.
+    const reference = computation.noGxx ? path.join(clangDir, program) : path.join(gxxDir, program);
+    const shown = (await nativeRun(reference, computation, null)).slice(lastPrompt(computation.steps).length);
+    const traced = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
+    const untraced = new WebAssembly.Module(await readFile(path.join(untracedDir, `${program}.wasm`)));
+    const times = { page: [], traced: [], untraced: [], clang: [], gxx: [] };
+    const pages = [];
+    for (let i = 0; i < RUNS; ++i) {
+      const run = await pageRun(browser, url, sent, computation, shown);
+      pages.push(run);
+      times.page.push(run.result);
+      times.traced.push(await workerRun(ProgramRun, traced, computation, shown));
+      times.untraced.push(await workerRun(ProgramRun, untraced, computation, shown));
+      times.clang.push(await nativeRun(path.join(clangDir, program), computation, shown));
+      if (!computation.noGxx) times.gxx.push(await nativeRun(path.join(gxxDir, program), computation, shown));
+    }
+    if (firstPrompt === null) {
+      firstPrompt = { prompt: median(pages.map((run) => run.prompt)), bytes: median(pages.map((run) => run.bytes)) };
+    }
+    const m = Object.fromEntries(Object.entries(times).map(([key, values]) => [key, values.length ? median(values) : NaN]));
+    rows.push([label(computation), m]);
+  }
 } finally {
   await browser.close();
   server.close();
 }
+
+const ms = (value) => (Number.isNaN(value) ? '-' : value.toFixed(1));
+const ratio = (a, b) => (Number.isNaN(a) || Number.isNaN(b) ? '-' : (a / b).toFixed(2));
+console.log(`bytes until the first prompt   ${firstPrompt.bytes}`);
+console.log(`time to the first prompt       ${firstPrompt.prompt.toFixed(0)} ms`);
+console.log(`module bytes in the folder     ${await folderBytes(path.join(site, 'programs'))}`);
+console.log('');
+console.log('| computation | page | traced | untraced | clang | g++ | page / clang | page / g++ | traced / untraced |');
+console.log('|---|---|---|---|---|---|---|---|---|');
+for (const [name, m] of rows) {
+  console.log(`| ${name} | ${ms(m.page)} | ${ms(m.traced)} | ${ms(m.untraced)} | ${ms(m.clang)} | ${ms(m.gxx)} `
+    + `| ${ratio(m.page, m.clang)} | ${ratio(m.page, m.gxx)} | ${ratio(m.traced, m.untraced)} |`);
+}
+console.log('(milliseconds, medians)');

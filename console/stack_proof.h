@@ -53,7 +53,8 @@ enum class Budget { checked, proven };
 
 // A level inside a proven subtree: no accounting. A build that counts
 // routines counts it like a StackFrame, so the count does not depend on which
-// form ran. A traced build never runs it (runs_proven). The checking build
+// form ran. A traced build runs it only below a level that has added the
+// subtree's counts to the trace (runs_proven with counts). The checking build
 // (CHECK_PROVEN) keeps the checked accounting beside it, on a shadow of the
 // free stack, and stops with an internal fault where the proof did not hold
 // (console/proven_check.h).
@@ -136,6 +137,36 @@ inline bool subtree_fits(std::int32_t chain_bytes) {
 template <Budget kBudget>
 bool runs_proven(std::int32_t chain_bytes) {
   return !kStackTraced && kBudget == Budget::checked && subtree_fits(chain_bytes);
+}
+
+// What a proven subtree adds to the counts of a traced build: its routine
+// entries and the levels of its deepest chain, its root's included. A routine
+// that can give them exactly from its arguments (a closed form, the chain
+// formula) passes them as counts(), and a traced build then runs its proven
+// form too once the trace's lines are written (trace_runs_proven), adding the
+// counts instead of making the calls one by one:
+//   if (runs_proven<kBudget>(chain_bytes(n), [n] { return subtree_counts(n); })) ...
+// An untraced build never calls counts.
+struct ProvenCounts {
+  std::uint64_t calls;
+  std::int32_t levels;
+};
+
+template <Budget kBudget, typename Counts>
+bool runs_proven(std::int32_t chain_bytes, [[maybe_unused]] Counts counts) {
+#ifdef STACK_TRACE
+  // The cheap tests first, before the counts are worked out.
+  if (kBudget != Budget::checked || trace_state.writing || trace_state.every_level ||
+      !subtree_fits(chain_bytes)) {
+    return false;
+  }
+  const ProvenCounts made = counts();
+  if (!trace_runs_proven(made.calls)) return false;
+  trace_proven(made.calls, made.levels);
+  return true;
+#else
+  return runs_proven<kBudget>(chain_bytes);
+#endif
 }
 
 // The one way into a proven form, kept out of line. The compiler then sees

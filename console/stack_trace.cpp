@@ -1,5 +1,6 @@
 #include "console/stack_trace.h"
 
+#include <algorithm>
 #include <charconv>
 
 TraceState trace_state;
@@ -92,9 +93,18 @@ void write_entry_line(std::string_view kind, std::int32_t level, const TraceRout
 }
 
 // Calls between two progress reports: the sink's, or a long stretch without one.
-std::uint32_t progress_period() {
-  constexpr std::uint32_t kWithoutSink = 1U << 20;
+std::uint64_t progress_period() {
+  constexpr std::uint64_t kWithoutSink = 1U << 20;
   return trace_state.sink != nullptr ? trace_state.sink->limits.progress_calls : kWithoutSink;
+}
+
+// The most entries counted inline between two reports, whatever the period:
+// a view that follows the counts sees them at least this often.
+constexpr std::uint32_t kLongestStretch = 1U << 20;
+
+// Entries from now until the next progress report falls due.
+std::uint64_t calls_to_report() {
+  return trace_state.period - trace_calls() % trace_state.period;
 }
 
 // Starts the next stretch of entries counted inline: one entry at a time
@@ -102,9 +112,10 @@ std::uint32_t progress_period() {
 void next_stretch() {
   TraceState& state = trace_state;
   state.calls_before += state.stretch - state.countdown;
-  const std::uint32_t period = progress_period();
-  const auto to_report = static_cast<std::uint32_t>(period - state.calls_before % period);
-  state.stretch = state.writing ? 1 : to_report;
+  state.stretch = 0;  // calls_to_report counts from calls_before alone
+  state.countdown = 0;
+  state.stretch = state.writing ? 1 : static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                          calls_to_report(), kLongestStretch));
   state.countdown = state.stretch;
 }
 
@@ -151,6 +162,8 @@ void start_trace(TraceSink* sink, const TraceSources& given) {
   trace_state.sink = sink;
   trace_state.level = -1;
   trace_state.writing = sink != nullptr && sink->limits.lines > 0;
+  trace_state.every_level = sink != nullptr && sink->checks_every_level();
+  trace_state.period = progress_period();
   sources = given;
   lines_written = 0;
   cut_made = false;
@@ -178,10 +191,25 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
   if (++state.level > state.deepest) state.deepest = state.level;
   if (state.writing) write_entry_line("call", state.level, routine, args, call_bytes, locals, free);
   if (state.countdown != 0) return;
-  if (state.sink != nullptr && trace_calls() % progress_period() == 0) {
+  if (state.sink != nullptr &&
+      (trace_calls() % state.period == 0 || state.stretch == kLongestStretch)) {
     state.sink->progress(counts_now(), false);
   }
   next_stretch();
+}
+
+void trace_proven(std::uint64_t calls, std::int32_t levels) {
+  TraceState& state = trace_state;
+  state.calls_before += calls;
+  const std::int32_t deepest = state.level + levels;
+  if (deepest > state.deepest) state.deepest = deepest;
+  // The stretch now ends where the next report falls due.
+  const std::uint64_t to_report = calls_to_report();
+  if (state.countdown > to_report) {
+    const auto shorter = static_cast<std::uint32_t>(to_report);
+    state.stretch -= state.countdown - shorter;
+    state.countdown = shorter;
+  }
 }
 
 void trace_return_line(const TraceValue& result, std::uint16_t free) {

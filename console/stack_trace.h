@@ -2,7 +2,9 @@
 // routine's entry, return and refusal and every stack hold, as the frame's
 // accounting (StackFrame, StackHold) reports them through the hooks below.
 // The counts are kept for every call; the events are written as lines to the
-// host's trace sink (console/trace_sink.h) up to a limit the sink sets.
+// host's trace sink (console/trace_sink.h) up to a limit the sink sets. Past
+// it, a subtree that cannot be refused may run proven and be counted whole
+// (trace_runs_proven, console/stack_proof.h), with the same counts.
 // What the trace shows of the layers above it, the free budget and the text
 // of a real, it is given as it starts. In an untraced build every hook below
 // is empty and nothing of the trace is kept.
@@ -92,7 +94,9 @@ struct TraceState {
   std::uint64_t calls_before;  // routine entries before the current stretch
   std::uint32_t countdown;     // entries left in the stretch before the slow path
   std::uint32_t stretch;       // entries in the current stretch
+  std::uint64_t period;        // entries between two progress reports, a power of 2
   bool writing;                // event lines are still being written
+  bool every_level;            // every level runs checked, the sink asks for it
 };
 
 extern TraceState trace_state;
@@ -134,6 +138,22 @@ struct TraceRoutine {
   }
   const char* name;
 };
+
+// Whether a subtree of calls routine entries, none of which can be refused,
+// may run as its routine's proven form with only its counts kept: once the
+// lines are written, unless the sink asks for every level checked, and only
+// where the subtree ends before the next progress report falls due, so that
+// each report is made at a checked call with the counts exact.
+inline bool trace_runs_proven(std::uint64_t calls) {
+  const TraceState& state = trace_state;
+  if (state.writing || state.every_level || state.period == 0) return false;  // 0: not started
+  const std::uint64_t now = state.calls_before + (state.stretch - state.countdown);
+  return calls < state.period - now % state.period;
+}
+
+// A proven subtree entered below the current routine: its calls, and the
+// levels of its deepest chain, its root's included, added to the counts.
+void trace_proven(std::uint64_t calls, std::int32_t levels);
 
 // The frame's hooks.
 void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,

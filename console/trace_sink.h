@@ -22,7 +22,9 @@ class TraceSink {
  public:
   struct Limits {
     std::size_t lines;             // event lines to write before the cut
-    std::uint32_t progress_calls;  // calls between two progress reports, a power of 2
+    // Calls between two progress reports, a power of 2; the trace reports at
+    // least every million calls it counts one by one all the same.
+    std::uint64_t progress_calls;
   };
 
   explicit TraceSink(Limits given) : limits(given) {}
@@ -38,6 +40,10 @@ class TraceSink {
   virtual void refused(std::string_view routine, std::int32_t level, int free) = 0;
   // The program ends: the end line has been written.
   virtual void finish() = 0;
+  // Asked as the trace starts: whether every level must run checked even once
+  // the lines are written (a view that steps through every call), else a
+  // subtree that cannot be refused may run proven with only its counts kept.
+  virtual bool checks_every_level() { return false; }
 
   // The counts now go to progress, while a trace runs on this sink.
   void report(bool urgent) {

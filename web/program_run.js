@@ -33,8 +33,9 @@ export class ProgramRun {
   // error's message saying why); startWorker(onMessage) starts a worker running
   // program_worker.js and gives {post(message), terminate()}; onOutput(bytes)
   // takes the terminal's bytes; onEnd(end) is called once, at the end;
-  // stepBuffer: step mode's (step_gate.js), or none.
-  constructor({ module, startWorker, onOutput, onEnd, stepBuffer }) {
+  // stepBuffer: step mode's (step_gate.js), or none; everyLevel: the
+  // program's recursions run every level checked (see program_runner.js).
+  constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false }) {
     const keyBuffer = createKeyBuffer();
     this.keys = new KeyWriter(keyBuffer);
     this.onOutput = onOutput;
@@ -51,7 +52,9 @@ export class ProgramRun {
     ]);
     this.worker = startWorker((message) => this.receive(message));
     Promise.resolve(module).then(
-      (compiled) => { if (!this.ended) this.worker.post({ module: compiled, keyBuffer, stepBuffer }); },
+      (compiled) => {
+        if (!this.ended) this.worker.post({ module: compiled, keyBuffer, stepBuffer, everyLevel });
+      },
       (error) => this.finish({ code: null, notLoaded: error?.message || String(error) }));
   }
 

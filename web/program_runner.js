@@ -45,8 +45,10 @@ function systemInterface(module) {
 
 // module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer();
 // stepBuffer: from createStepBuffer() in step mode, else absent;
-// post(message, transfer): sends a message to the page.
-export function runProgram({ module, keyBuffer, stepBuffer }, post) {
+// everyLevel: every level of the program's recursions runs checked, also once
+// the trace's lines are written (else a subtree that cannot be refused runs
+// proven, only counted); post(message, transfer): sends a message to the page.
+export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }, post) {
   const keys = new KeyReader(keyBuffer, () => post({ kind: 'room' }));
   const gate = stepBuffer ? new StepGate(stepBuffer, post, () => keys.breakPending()) : null;
   let memory = null;
@@ -71,6 +73,7 @@ export function runProgram({ module, keyBuffer, stepBuffer }, post) {
     trace_lines: (address, size) => post({ kind: 'trace', lines: latin1.decode(bytesAt(address, size)) }),
     trace_stepping: () => (gate ? 1 : 0),
     trace_step: (address, size) => gate?.event(latin1.decode(bytesAt(address, size))),
+    trace_every_level: () => (everyLevel ? 1 : 0),
   };
 
   const page = {

@@ -53,6 +53,9 @@ PAGE_IMPORT("trace_stepping") int page_trace_stepping();
 // In step mode, each event line as it is written; returns when the page lets
 // the program go on to its next event.
 PAGE_IMPORT("trace_step") void page_trace_step(const char* line, std::size_t size);
+// Whether every level runs checked for the whole run (a view that steps
+// through every call), asked once as the trace starts; else 0.
+PAGE_IMPORT("trace_every_level") int page_trace_every_level();
 
 }  // extern "C"
 

@@ -25,18 +25,30 @@ class RecordingSink final : public TraceSink {
     lines.emplace_back(line);
     return true;
   }
-  void progress(const TraceCounts& counts, bool) override { progress_counts.push_back(counts); }
+  void progress(const TraceCounts& counts, bool) override {
+    if (finishing_) end_counts = counts;
+    else progress_counts.push_back(counts);
+  }
   void refused(std::string_view routine, std::int32_t level, int free) override {
     refusal = std::string(routine) + " " + std::to_string(level) + " " + std::to_string(free);
   }
-  void finish() override { finished = true; }
+  void finish() override {
+    finished = true;
+    finishing_ = true;
+    report(true);
+    finishing_ = false;
+  }
+  bool checks_every_level() override { return every_level; }
 
   std::vector<std::string> lines;
   std::vector<TraceCounts> progress_counts;
+  TraceCounts end_counts{};
   std::string refusal;
   bool finished = false;
+  bool every_level = false;
 
  private:
+  bool finishing_ = false;
   std::size_t room_;
   std::size_t kept_ = 0;
 };
@@ -103,6 +115,47 @@ TEST(TraceSink, AReportCarriesTheCountsUntilTheEnd) {
   EXPECT_EQ(counts.level, 0);
   EXPECT_EQ(counts.deepest, 0);
   EXPECT_EQ(counts.free, kStackBytes - kFrameLink - kInt16Local);
+}
+
+// Once the lines are written, fib's subtrees that cannot be refused run
+// proven with only their counts kept: the lines, the calls, the deepest level,
+// the free bytes at the end and the refused call are those of a run with
+// every level checked, and each report is made at the same call with the same
+// counts. The runs:
+// whole ones, and ones refused early, late or after most of a tree.
+TEST(TraceSink, ProvenSubtreesCountAsEveryLevelChecked) {
+  struct Case {
+    Int16 n;
+    std::uint16_t free_for_fib;
+  };
+  constexpr Case kCases[] = {{1, 16378}, {2, 16378}, {3, 16378}, {25, 16378}, {30, 16378},
+                             {30, 720},  {22, 560},  {3940, 16378}, {3930, 16378}};
+  constexpr TraceSink::Limits kLimits = {.lines = 300, .progress_calls = 1U << 12};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE("fib(" + std::to_string(c.n) + ") with " + std::to_string(c.free_for_fib));
+    RecordingSink checked(kLimits, 1000);
+    checked.every_level = true;
+    RecordingSink proven(kLimits, 1000);
+    const ProgramEnded checked_end = traced_fib(checked, c.n, c.free_for_fib);
+    const ProgramEnded proven_end = traced_fib(proven, c.n, c.free_for_fib);
+    EXPECT_EQ(proven_end.code, checked_end.code);
+    EXPECT_EQ(proven.lines, checked.lines);
+    EXPECT_EQ(proven.refusal, checked.refusal);
+    EXPECT_EQ(proven.end_counts.calls, checked.end_counts.calls);
+    EXPECT_EQ(proven.end_counts.deepest, checked.end_counts.deepest);
+    EXPECT_EQ(proven.end_counts.free, checked.end_counts.free);
+    // Each report at the same call, with the same counts.
+    ASSERT_EQ(proven.progress_counts.size(), checked.progress_counts.size());
+    for (std::size_t i = 0; i < proven.progress_counts.size(); ++i) {
+      const TraceCounts& made = proven.progress_counts[i];
+      const TraceCounts& wanted = checked.progress_counts[i];
+      EXPECT_EQ(made.calls, wanted.calls);
+      EXPECT_EQ(made.calls % kLimits.progress_calls, 0U);
+      EXPECT_EQ(made.level, wanted.level);
+      EXPECT_EQ(made.deepest, wanted.deepest);
+      EXPECT_EQ(made.free, wanted.free);
+    }
+  }
 }
 
 }  // namespace

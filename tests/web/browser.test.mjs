@@ -190,7 +190,12 @@ test('vowel_paint writes its vowels in red and the rest in the default colour', 
 });
 
 test('a long computation leaves the page free, and the break waits for its result', async () => {
-  const session = LONG_COMPUTATION_BREAK;
+  // fib_term 42 is over in a millisecond in the page: 64 computes for a second or so.
+  const session = {
+    ...LONG_COMPUTATION_BREAK,
+    steps: [{ after: '...koji clan: ', keys: '64\r' }, { after: '64', keys: '\x03' }],
+    screen: ['...koji clan: 64', '8379^C'],
+  };
   const page = await openPage('#fib_term');
   await play(page, session.steps.slice(0, -1));
   await waitShown(page, session.steps.at(-1).after, 1);
@@ -208,11 +213,11 @@ test('a long computation leaves the page free, and the break waits for its resul
 test('Stop ends a program at once, even in the middle of a computation', async () => {
   const page = await openPage('#fib_term');
   await waitShown(page, '...koji clan: ', 1);
-  await typeKeys(page, '60\r');  // computes for hours
-  await waitShown(page, '60', 1);
+  await typeKeys(page, '80\r');  // computes for many minutes
+  await waitShown(page, '80', 1);
   await page.click('#stop');
   assert.equal(await waitForEnd(page), 'stopped, exit code 255');
-  assert.deepEqual((await terminalRows(page)).slice(0, 2), ['...koji clan: 60', '']);
+  assert.deepEqual((await terminalRows(page)).slice(0, 2), ['...koji clan: 80', '']);
   assert.equal(await page.isDisabled('#stop'), true);
   await page.close();
 });

@@ -76,8 +76,9 @@ export const BREAK_SESSIONS = [
     steps: [{ after: '...do: ', keys: '5\r' }, { after: '54321', keys: 'ab' },
       { after: 'ab', keys: '\x03' }],
     screen: ['...do: 5', '54321ab^C'], end: BREAK_WORDS },
-  // fib_term 42 computes for a while without writing (a second or two in
-  // the page): the break is noticed at the result, which is written first.
+  // fib_term 42 computes for a while without writing (some tens of
+  // milliseconds natively): the break is noticed at the result, which is
+  // written first.
   { name: 'break during a long computation', program: 'fib_term',
     steps: [{ after: '...koji clan: ', keys: '42\r' }, { after: '42', keys: '\x03' }],
     screen: ['...koji clan: 42', '3128^C'], end: BREAK_WORDS },

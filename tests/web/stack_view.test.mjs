@@ -1,5 +1,5 @@
 // The page's view of the stack in headless Chromium: it moves while fib_term
-// 35 computes without writing, stops on count_up 3000's refused call with its
+// 64 computes without writing (its proven subtrees take a second or so), stops on count_up 3000's refused call with its
 // level and the bytes that were free, and after a run the call tree under the
 // terminal reads as the calls were made: fib_term 6, count_down 5,
 // base_convert of a short number, gcd of two numbers.
@@ -52,7 +52,7 @@ const countsShown = (page) => page.$$eval('#side-panel .stack-counts dt',
 const panel = (page) => page.$eval('#side-panel', (element) => ({ ...element.dataset }));
 const treeTexts = (page) => page.$$eval('#calls svg text', (texts) => texts.map((t) => t.textContent));
 
-test('the view moves while fib_term 35 computes, and ends on its counts', async () => {
+test('the view moves while fib_term 64 computes, and ends on its counts', async () => {
   const page = await openProgram('fib_term');
   await waitRow(page, '...koji clan:');
   // Every change of the counts while the program runs, as the page shows it.
@@ -63,8 +63,8 @@ test('the view moves while fib_term 35 computes, and ends on its counts', async 
       if (view.dataset.state === 'running') window.seenCalls.push(Number(view.dataset.calls));
     }).observe(view, { attributes: true, attributeFilter: ['data-calls'] });
   });
-  const calls = 2 * 9227465;  // 2 F(35) - 1 calls of fib, and the main part
-  await page.keyboard.type('35');
+  const calls = 2 * 10610209857723;  // 2 F(64) - 1 calls of fib, and the main part
+  await page.keyboard.type('64');
   await page.keyboard.press('Enter');
   await page.waitForSelector(`#side-panel[data-calls="${calls}"]`, { timeout: TIMEOUT_MS });
   const seen = [...new Set(await page.evaluate(() => window.seenCalls))];
@@ -73,17 +73,18 @@ test('the view moves while fib_term 35 computes, and ends on its counts', async 
   const during = seen.filter((n) => n > 0 && n < calls);
   assert.ok(during.length >= 2, `the view showed only ${seen.join(', ')}`);
   const shown = await panel(page);
-  assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '34']);
+  assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '63']);
   await page.keyboard.press('Enter');
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
   // The first calls as a tree, under how many more there were and the calls
-  // at each level of those traced (main at 0, fib(35) at 1, ...).
+  // at each level of those traced (main at 0, fib(64) at 1, ...).
   const texts = await treeTexts(page);
-  assert.equal(texts[0], 'the first 5,000 of 18,454,930 calls are drawn: 18,449,930 more were made');
-  assert.match(texts[1], /^Calls at each level, of the first [\d,]+ calls, those traced; the deepest level the run entered: 34$/);
+  assert.equal(texts[0],
+    'the first 5,000 of 21,220,419,715,446 calls are drawn: 21,220,419,710,446 more were made');
+  assert.match(texts[1], /^Calls at each level, of the first [\d,]+ calls, those traced; the deepest level the run entered: 63$/);
   assert.deepEqual(texts.slice(2, 6), ['level 0', '1', 'level 1', '1']);
   const tree = texts.indexOf('main');
-  assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(35)', 'fib(33)', 'fib(31)']);
+  assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(64)', 'fib(62)', 'fib(60)']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

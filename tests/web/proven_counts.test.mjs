@@ -1,0 +1,61 @@
+// The page's traced modules run a recursion's subtrees proven once the trace's
+// lines are written, with only their counts kept; a run asked for every level
+// checked runs each call. Both give the page the same event lines, the same
+// end counts (calls, current and deepest level, free bytes) and the same
+// refused call: fib_term and fib_sum whole, fib_term refused after most of
+// its tree.
+//   WEB_SITE=build-web/site node --test tests/web/proven_counts.test.mjs
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { Worker } from 'node:worker_threads';
+
+const site = path.resolve(process.env.WEB_SITE ?? 'build-web/site');
+const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
+const workerUrl = new URL('./node_worker.mjs', import.meta.url);
+
+// Runs program with all of typed waiting for it; what the trace told the page.
+async function tracedRun(program, typed, everyLevel) {
+  const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
+  const seen = { stack: null, refused: null, lines: null };
+  const end = await new Promise((resolve) => {
+    const run = new ProgramRun({
+      module,
+      everyLevel,
+      startWorker: (onMessage) => {
+        const worker = new Worker(workerUrl, { workerData: { site } });
+        worker.on('message', onMessage);
+        return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
+      },
+      onOutput: () => {},
+      onEnd: resolve,
+    });
+    run.on('stack', ({ level, deepest, calls, free }) => { seen.stack = { level, deepest, calls, free }; });
+    run.on('refused', ({ routine, level, free }) => { seen.refused = { routine, level, free }; });
+    run.on('trace', ({ lines }) => { seen.lines = lines; });
+    run.type(typed);
+  });
+  assert.equal(end.fault, undefined);
+  return { code: end.code, ...seen };
+}
+
+const RUNS = [
+  ['fib_term', '27\r\r', 2 * 196418],  // 2 F(27) - 1 calls of fib, and the main part
+  ['fib_sum', '25\r\r', undefined],
+  ['fib_term', '3940\r\r', 15488 + 1],  // refused at call 15488 of fib
+];
+
+for (const [program, typed, calls] of RUNS) {
+  test(`${program} ${typed.trim()}: proven subtrees count as every level checked`, async () => {
+    const checked = await tracedRun(program, typed, true);
+    const proven = await tracedRun(program, typed, false);
+    assert.equal(proven.code, checked.code);
+    assert.deepEqual(proven.stack, checked.stack);
+    assert.deepEqual(proven.refused, checked.refused);
+    assert.equal(proven.lines, checked.lines);
+    assert.ok(proven.lines.includes('\ncut\t'), 'the lines were cut, so the fast path ran');
+    if (calls !== undefined) assert.equal(proven.stack.calls, calls);
+  });
+}
