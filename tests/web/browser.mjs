@@ -78,7 +78,9 @@ export function newContext(browser, options) {
   return browser.newContext(options);
 }
 
-// Cuts the page off the network, or gives it back (offline false).
+// Cuts the page off the network, or gives it back (offline false). In
+// Chromium the page's service worker is cut off too; in Firefox only the
+// page's own requests are (browser_layer.test.mjs shows both).
 export function setOffline(page, offline = true) {
   return engine.setOffline(page, offline);
 }

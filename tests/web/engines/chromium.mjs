@@ -1,7 +1,7 @@
 // Debian's Chromium, headless, driven by playwright-core: no browser is ever
 // downloaded. The executable is $CHROMIUM, or chromium found on PATH.
-// playwright gives each launch a fresh profile folder (--user-data-dir),
-// each new page a fresh context, and passes --no-sandbox itself.
+// playwright gives each launch a fresh profile folder (--user-data-dir) and
+// passes --no-sandbox itself; each new page here gets a fresh context.
 import { execFileSync } from 'node:child_process';
 import { AxeBuilder } from '@axe-core/playwright';
 import { chromium } from 'playwright-core';
@@ -17,9 +17,10 @@ function chromiumPath() {
 }
 
 class ChromiumPage extends PortablePage {
-  constructor(page) {
+  constructor(page, ownContext = null) {
     super();
     this.raw = page;
+    this.ownContext = ownContext;
     const { keyboard } = page;
     this.keyboard = {
       type: (text, options) => keyboard.type(text, options),
@@ -38,7 +39,7 @@ class ChromiumPage extends PortablePage {
   focus(selector) { return this.raw.focus(selector); }
   waitForFunction(fn, arg, options) { return this.raw.waitForFunction(fn, arg, options); }
   screenshot(options) { return this.raw.screenshot(options); }
-  close() { return this.raw.close(); }
+  close() { return this.ownContext ? this.ownContext.close() : this.raw.close(); }
 
   // 'request' is every request of the page's context, its workers' too.
   on(event, handler) {
@@ -57,7 +58,13 @@ class ChromiumContext {
 
 class ChromiumBrowser {
   constructor(browser) { this.raw = browser; }
-  async newPage(options) { return new ChromiumPage(await this.raw.newPage(contextOptions(options))); }
+  // A context made for the page and closed with it, not playwright's own
+  // page-with-context, in which axe-core cannot open the page it needs.
+  async newPage(options) {
+    const context = await this.raw.newContext(contextOptions(options));
+    return new ChromiumPage(await context.newPage(), context);
+  }
+
   async newContext(options) {
     return new ChromiumContext(await this.raw.newContext(contextOptions(options)));
   }

@@ -184,7 +184,8 @@ export function setViewport(page, size) {
   return page.raw.setViewport(size);
 }
 
-// Offline for the page: its own requests and its workers'.
+// Offline for the page's own requests: a service worker's own fetches still
+// reach the network, whether the page or its whole browser context is set.
 export function setOffline(page, offline) {
   return page.raw.setOfflineMode(offline);
 }
