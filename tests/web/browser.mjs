@@ -28,7 +28,8 @@ const ENGINES = {
 
 export const ENGINE = process.env.BROWSER_ENGINE || 'chromium';
 if (!(ENGINE in ENGINES)) {
-  throw new Error(`BROWSER_ENGINE is ${ENGINE}; it must be one of ${Object.keys(ENGINES).join(', ')}`);
+  const names = Object.keys(ENGINES).join(', ');
+  throw new Error(`BROWSER_ENGINE is ${ENGINE}; it must be one of ${names}`);
 }
 const engine = await ENGINES[ENGINE]();
 
@@ -87,7 +88,8 @@ export function setOffline(page, offline = true) {
 
 // The script URL of the service worker that controls the page, once one does.
 export async function serviceWorkerScript(page, { timeout } = {}) {
-  await page.waitForFunction(() => navigator.serviceWorker?.controller != null, undefined, { timeout });
+  await page.waitForFunction(() => navigator.serviceWorker?.controller != null, undefined,
+    { timeout });
   return page.evaluate(() => navigator.serviceWorker.controller.scriptURL);
 }
 

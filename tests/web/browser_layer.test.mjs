@@ -48,7 +48,9 @@ test('a script error on the page reaches the test', async () => {
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(site.url);
   await page.evaluate(() => { setTimeout(() => { throw new Error('thrown by the page'); }); });
-  await page.waitForFunction(() => new Promise((resolve) => { setTimeout(() => resolve(true), 50); }));
+  await page.waitForFunction(() => new Promise((resolve) => {
+    setTimeout(() => resolve(true), 50);
+  }));
   assert.equal(errors.length, 1);
   assert.match(errors[0], /thrown by the page/);
   await assert.rejects(page.$eval('#no-such-element', (element) => element.id));

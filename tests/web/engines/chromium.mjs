@@ -73,7 +73,9 @@ class ChromiumBrowser {
 }
 
 export async function launch() {
-  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: ARGS });
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(), headless: true, args: ARGS,
+  });
   return new ChromiumBrowser(browser);
 }
 
@@ -86,7 +88,8 @@ export function setOffline(page, offline) {
   return page.raw.context().setOffline(offline);
 }
 
-export function axeResults(page, { include = [], exclude = [], tags = [], disableRules = [] } = {}) {
+export function axeResults(page,
+  { include = [], exclude = [], tags = [], disableRules = [] } = {}) {
   let builder = new AxeBuilder({ page: page.raw });
   for (const selector of include) builder = builder.include(selector);
   for (const selector of exclude) builder = builder.exclude(selector);

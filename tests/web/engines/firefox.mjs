@@ -43,7 +43,9 @@ function aimAt(selector) {
   window.lastAimed = place;
   if (!steady || box.width === 0 || box.height === 0) return null;
   if (!element.contains(document.elementFromPoint(x, y))) return null;
-  const guard = { missed: false, events: ['pointerdown', 'mousedown', 'pointerup', 'mouseup', 'click'] };
+  const guard = {
+    missed: false, events: ['pointerdown', 'mousedown', 'pointerup', 'mouseup', 'click'],
+  };
   guard.listener = (event) => {
     if (element.contains(event.target)) return;
     guard.missed = true;
@@ -58,6 +60,7 @@ function aimAt(selector) {
 // In the page: removes the guard; whether the click reached the element.
 function disarm() {
   const guard = window.clickGuard;
+  if (guard === undefined) return true;
   for (const name of guard.events) window.removeEventListener(name, guard.listener, true);
   delete window.clickGuard;
   delete window.lastAimed;
@@ -77,7 +80,8 @@ function splitChord(chord) {
   const held = [];
   let key = chord;
   for (;;) {
-    const modifier = MODIFIERS.find((name) => key.startsWith(`${name}+`) && key.length > name.length + 1);
+    const modifier = MODIFIERS.find((name) => key.startsWith(`${name}+`)
+      && key.length > name.length + 1);
     if (modifier === undefined) return { held, key };
     held.push(modifier);
     key = key.slice(modifier.length + 1);
@@ -110,11 +114,13 @@ class FirefoxPage extends PortablePage {
   // Element handles cost a round trip each over BiDi: the element lookups,
   // the call and its arguments (JSON) go to the page as one expression.
   $eval(selector, fn, arg) {
-    return this.raw.evaluate(onElements(selector, `(${fn})(found[0], ${json(arg)})`, { required: true }));
+    const call = `(${fn})(found[0], ${json(arg)})`;
+    return this.raw.evaluate(onElements(selector, call, { required: true }));
   }
 
   $$eval(selector, fn, arg) {
-    return this.raw.evaluate(onElements(selector, `(${fn})(found, ${json(arg)})`, { required: false }));
+    const call = `(${fn})(found, ${json(arg)})`;
+    return this.raw.evaluate(onElements(selector, call, { required: false }));
   }
 
   focus(selector) {
@@ -132,7 +138,8 @@ class FirefoxPage extends PortablePage {
         { timeout: Math.max(deadline - Date.now(), 1) });
       const { x, y } = await point.jsonValue();
       await this.raw.mouse.click(x, y, { button, count: clickCount, delay });
-      if (await this.raw.evaluate(disarm)) return;
+      // A click that loaded another document took the guard with it.
+      if (await this.raw.evaluate(disarm).catch(() => true)) return;
     }
   }
 
@@ -192,8 +199,10 @@ export function setOffline(page, offline) {
 
 // axe-core's own script, put into the page and run there.
 let axeSource = null;
-export async function axeResults(page, { include = [], exclude = [], tags = [], disableRules = [] } = {}) {
-  axeSource ??= await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+export async function axeResults(page,
+  { include = [], exclude = [], tags = [], disableRules = [] } = {}) {
+  const script = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+  axeSource ??= await readFile(script, 'utf8');
   await page.raw.evaluate(axeSource);
   return page.raw.evaluate((context, options) => window.axe.run(context, options),
     include.length > 0 ? { include, exclude } : { exclude },
