@@ -1,8 +1,8 @@
-// The page in real headless Chromium: choosing and running programs, every
+// The page in a real headless browser (browser.mjs): choosing and running programs, every
 // session's screen and end (sessions.mjs), the red vowels, the break key at
 // a prompt and during a long computation, Stop, Run again, a long paste and
 // Latin-2 letters, all through the page's own controls and keyboard.
-//   WEB_SITE=build-web/site node --test tests/web/browser.test.mjs
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -26,7 +26,7 @@ async function openPage(hash = '') {
   page.errors = [];
   page.elsewhere = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  page.context().on('request', (request) => {
+  page.on('request', (request) => {
     if (!request.url().startsWith(site.url) && !request.url().startsWith('data:')) {
       page.elsewhere.push(request.url());
     }
@@ -71,14 +71,15 @@ async function typeKeys(page, keys) {
 }
 
 // A paste into the terminal, as the browser delivers one from the clipboard.
+// The data is set on the event itself: Firefox keeps none of what is given
+// to the event's constructor.
 function paste(page, text) {
   return page.evaluate((pasted) => {
     const data = new DataTransfer();
     data.setData('text/plain', pasted);
-    document.querySelector('#terminal textarea')
-      .dispatchEvent(new ClipboardEvent('paste', {
-        clipboardData: data, bubbles: true, cancelable: true,
-      }));
+    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });
+    document.querySelector('#terminal textarea').dispatchEvent(event);
   }, text.replace(/\r/g, '\n'));
 }
 

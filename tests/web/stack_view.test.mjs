@@ -1,9 +1,10 @@
-// The page's view of the stack in headless Chromium: it moves while fib_term
-// 64 computes without writing (its proven subtrees take a second or so), stops on count_up 3000's refused call with its
+// The page's view of the stack in a headless browser (browser.mjs): it moves while fib_term
+// 64 computes without writing (its proven subtrees take a second or so), stops on count_up
+// 3000's refused call with its
 // level and the bytes that were free, and after a run the call tree under the
 // terminal reads as the calls were made: fib_term 6, count_down 5,
 // base_convert of a short number, gcd of two numbers.
-//   WEB_SITE=build-web/site node --test tests/web/stack_view.test.mjs
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/stack_view.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 

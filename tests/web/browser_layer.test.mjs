@@ -1,0 +1,148 @@
+// The helpers of browser.mjs hold in the engine under test, where a test of
+// the page relies on them: a page's errors reach it, a page's size is the one
+// asked for, pages of their own share no storage while pages of one context
+// do, offline cuts the network but not the service worker's cache, and
+// axe-core's findings follow the options.
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser_layer.test.mjs
+import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { serveFolder } from '../../web/serve.mjs';
+import { axeResults, newContext, serviceWorkerScript, setOffline, setViewport,
+  siteInBrowser, skipIn } from './browser.mjs';
+
+const site = siteInBrowser();
+
+// A page that a service worker caches once it controls it.
+const CACHING_SITE = {
+  'index.html': '<!doctype html><html lang="en"><title>cached</title><main>cached</main>'
+    + '<script>navigator.serviceWorker.register("worker.js")</script></html>',
+  'worker.js': `
+    self.addEventListener('install', (event) => event.waitUntil(caches.open('site')
+      .then((cache) => cache.addAll(['index.html'])).then(() => self.skipWaiting())));
+    self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+    self.addEventListener('fetch', (event) => event.respondWith(
+      caches.match(event.request).then((cached) => cached ?? fetch(event.request))));`,
+};
+const caching = { folder: null, server: null, url: null };
+before(async () => {
+  caching.folder = await mkdtemp(path.join(tmpdir(), 'caching-site-'));
+  for (const [name, text] of Object.entries(CACHING_SITE)) {
+    await writeFile(path.join(caching.folder, name), text);
+  }
+  ({ server: caching.server, url: caching.url } = await serveFolder(caching.folder, 0));
+});
+after(async () => {
+  caching.server?.close();
+  await rm(caching.folder, { recursive: true, force: true });
+});
+
+const size = (page) => page.evaluate(() => [window.innerWidth, window.innerHeight]);
+
+test('a script error on the page reaches the test', async () => {
+  const page = await site.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url);
+  await page.evaluate(() => { setTimeout(() => { throw new Error('thrown by the page'); }); });
+  await page.waitForFunction(() => new Promise((resolve) => {
+    setTimeout(() => resolve(true), 50);
+  }));
+  assert.equal(errors.length, 1);
+  assert.match(errors[0], /thrown by the page/);
+  await assert.rejects(page.$eval('#no-such-element', (element) => element.id));
+  await page.close();
+});
+
+test('a page is as large as asked, 1280 by 720 unless told', async () => {
+  const plain = await site.browser.newPage();
+  await plain.goto(site.url);
+  assert.deepEqual(await size(plain), [1280, 720]);
+  await plain.close();
+  const small = await site.browser.newPage({ viewport: { width: 360, height: 640 } });
+  await small.goto(site.url);
+  assert.deepEqual(await size(small), [360, 640]);
+  await setViewport(small, { width: 800, height: 500 });
+  assert.deepEqual(await size(small), [800, 500]);
+  await small.close();
+});
+
+test('pages of their own share no storage; pages of one context do', async () => {
+  const store = (page) => page.evaluate(() => localStorage.setItem('seen', 'yes'));
+  const stored = (page) => page.evaluate(() => localStorage.getItem('seen'));
+  const first = await site.browser.newPage();
+  await first.goto(site.url);
+  await store(first);
+  const second = await site.browser.newPage();
+  await second.goto(site.url);
+  assert.equal(await stored(second), null);
+  await Promise.all([first.close(), second.close()]);
+
+  const context = await newContext(site.browser);
+  const [one, other] = [await context.newPage(), await context.newPage()];
+  await one.goto(site.url);
+  await store(one);
+  await other.goto(site.url);
+  assert.equal(await stored(other), 'yes');
+  await context.close();
+});
+
+const status = (page, url) => page.evaluate((wanted) => fetch(wanted).then(
+  (response) => response.status, () => 'failed'), url);
+
+test('offline cuts the page off the network until it is given back', async () => {
+  const page = await site.browser.newPage();
+  await page.goto(site.url);
+  await setOffline(page);
+  assert.equal(await status(page, `${site.url}index.html`), 'failed');
+  await setOffline(page, false);
+  assert.equal(await status(page, `${site.url}index.html`), 200);
+  await page.close();
+});
+
+// A page of the caching site, once its service worker controls it.
+async function cachedPage() {
+  const page = await site.browser.newPage();
+  await page.goto(`${caching.url}index.html`);
+  assert.equal(await serviceWorkerScript(page), `${caching.url}worker.js`);
+  return page;
+}
+
+test('offline, a page controlled by its service worker still loads from its cache', async () => {
+  const page = await cachedPage();
+  await setOffline(page);
+  await page.reload();
+  assert.equal(await page.textContent('main'), 'cached');
+  await page.close();
+});
+
+test('offline cuts the service worker off the network too', {
+  skip: skipIn('firefox', 'its offline emulation covers the requests of the page, not '
+    + 'those a service worker makes itself'),
+}, async () => {
+  const page = await cachedPage();
+  await setOffline(page);
+  assert.equal(await status(page, `${caching.url}index.html?not-cached`), 'failed');
+  await page.close();
+});
+
+test('axe-core finds an image without a text, unless that rule is off', async () => {
+  const page = await site.browser.newPage();
+  await page.goto(site.url);
+  await page.evaluate(() => {
+    const image = document.createElement('img');
+    image.id = 'unnamed';
+    image.src = 'data:,';
+    document.body.append(image);
+  });
+  const ruleIds = (results) => results.violations.map((violation) => violation.id);
+  assert.ok(ruleIds(await axeResults(page, { include: ['#unnamed'] })).includes('image-alt'));
+  assert.ok(!ruleIds(await axeResults(page, { include: ['#unnamed'], disableRules: ['image-alt'] }))
+    .includes('image-alt'));
+  assert.ok(!ruleIds(await axeResults(page, { exclude: ['#unnamed'], tags: ['wcag2a'] }))
+    .includes('image-alt'));
+  await page.close();
+});

@@ -1,0 +1,99 @@
+// Debian's Chromium, headless, driven by playwright-core: no browser is ever
+// downloaded. The executable is $CHROMIUM, or chromium found on PATH.
+// playwright gives each launch a fresh profile folder (--user-data-dir) and
+// passes --no-sandbox itself; each new page here gets a fresh context.
+import { execFileSync } from 'node:child_process';
+import { AxeBuilder } from '@axe-core/playwright';
+import { chromium } from 'playwright-core';
+
+import { DEFAULT_VIEWPORT, PortablePage } from './portable_page.mjs';
+
+const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+class ChromiumPage extends PortablePage {
+  constructor(page, ownContext = null) {
+    super();
+    this.raw = page;
+    this.ownContext = ownContext;
+    const { keyboard } = page;
+    this.keyboard = {
+      type: (text, options) => keyboard.type(text, options),
+      press: (key, options) => keyboard.press(key, options),
+      down: (key) => keyboard.down(key),
+      up: (key) => keyboard.up(key),
+    };
+  }
+
+  goto(url, options) { return this.raw.goto(url, options); }
+  reload(options) { return this.raw.reload(options); }
+  evaluate(fn, arg) { return this.raw.evaluate(fn, arg); }
+  $eval(selector, fn, arg) { return this.raw.$eval(selector, fn, arg); }
+  $$eval(selector, fn, arg) { return this.raw.$$eval(selector, fn, arg); }
+  click(selector, options) { return this.raw.click(selector, options); }
+  focus(selector) { return this.raw.focus(selector); }
+  waitForFunction(fn, arg, options) { return this.raw.waitForFunction(fn, arg, options); }
+  screenshot(options) { return this.raw.screenshot(options); }
+  close() { return this.ownContext ? this.ownContext.close() : this.raw.close(); }
+
+  // 'request' is every request of the page's context, its workers' too.
+  on(event, handler) {
+    (event === 'request' ? this.raw.context() : this.raw).on(event, handler);
+  }
+}
+
+const contextOptions = ({ viewport = DEFAULT_VIEWPORT, deviceScaleFactor } = {}) =>
+  ({ viewport, deviceScaleFactor });
+
+class ChromiumContext {
+  constructor(context) { this.raw = context; }
+  async newPage() { return new ChromiumPage(await this.raw.newPage()); }
+  close() { return this.raw.close(); }
+}
+
+class ChromiumBrowser {
+  constructor(browser) { this.raw = browser; }
+  // A context made for the page and closed with it, not playwright's own
+  // page-with-context, in which axe-core cannot open the page it needs.
+  async newPage(options) {
+    const context = await this.raw.newContext(contextOptions(options));
+    return new ChromiumPage(await context.newPage(), context);
+  }
+
+  async newContext(options) {
+    return new ChromiumContext(await this.raw.newContext(contextOptions(options)));
+  }
+
+  close() { return this.raw.close(); }
+}
+
+export async function launch() {
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(), headless: true, args: ARGS,
+  });
+  return new ChromiumBrowser(browser);
+}
+
+export function setViewport(page, size) {
+  return page.raw.setViewportSize(size);
+}
+
+// Offline for the page's whole context: its workers and service worker too.
+export function setOffline(page, offline) {
+  return page.raw.context().setOffline(offline);
+}
+
+export function axeResults(page,
+  { include = [], exclude = [], tags = [], disableRules = [] } = {}) {
+  let builder = new AxeBuilder({ page: page.raw });
+  for (const selector of include) builder = builder.include(selector);
+  for (const selector of exclude) builder = builder.exclude(selector);
+  if (tags.length > 0) builder = builder.withTags(tags);
+  if (disableRules.length > 0) builder = builder.disableRules(disableRules);
+  return builder.analyze();
+}

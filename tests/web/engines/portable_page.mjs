@@ -1,0 +1,32 @@
+// What a page offers the browser tests in every engine, shaped as
+// playwright's page: each engine's module gives the primitives (goto, reload,
+// evaluate, $eval, $$eval, keyboard.type/press/down/up, click, focus,
+// waitForFunction(fn, arg, options), screenshot, on, close), and this class
+// the few conveniences built on them, the same in every engine.
+export const DEFAULT_TIMEOUT_MS = 30_000;
+// playwright's own default, kept for the engines that have another.
+export const DEFAULT_VIEWPORT = { width: 1280, height: 720 };
+
+export class PortablePage {
+  textContent(selector) {
+    return this.$eval(selector, (element) => element.textContent);
+  }
+
+  getAttribute(selector, name) {
+    return this.$eval(selector, (element, attribute) => element.getAttribute(attribute), name);
+  }
+
+  isDisabled(selector) {
+    return this.$eval(selector, (element) => element.disabled === true);
+  }
+
+  // Waits until an element matches: present in the document, shown or not.
+  async waitForSelector(selector, { timeout = DEFAULT_TIMEOUT_MS } = {}) {
+    await this.waitForFunction((wanted) => document.querySelector(wanted) !== null, selector,
+      { timeout });
+  }
+
+  waitForTimeout(ms) {
+    return new Promise((resolve) => { setTimeout(resolve, ms); });
+  }
+}
