@@ -44,7 +44,7 @@ async function tracedRun(program, typed, everyLevel) {
 const RUNS = [
   ['fib_term', '27\r\r', 2 * 196418],  // 2 F(27) - 1 calls of fib, and the main part
   ['fib_sum', '25\r\r', undefined],
-  ['fib_term', '3929\r\r', 394786],  // refused holding a result after 394785 calls of fib, long after the lines are cut
+  ['fib_term', '3929\r\r', 394786],  // refused at call 394785 of fib, long after the lines are cut
 ];
 
 for (const [program, typed, calls] of RUNS) {
