@@ -114,6 +114,7 @@ const programList = new ProgramList(element('program-list'), element('program-ab
   PROGRAMS, choose);
 terminal.open(element('terminal'));
 new TerminalFit(element('terminal'), element('layout'));
+element('layout').dataset.ready = 'true';
 new TerminalFocus(terminal, element('terminal'));
 const transcript = new TerminalTranscript(terminal, element('transcript'));
 terminal.onData((data) => {
