@@ -62,7 +62,8 @@ for (const size of SIZES) {
 }
 
 // fib_term 12's tree of 465 calls is far wider than any screen: it scrolls in
-// its own box. The Steps panel, its screen scaled as the terminal is, fits too.
+// its own box. The Steps panel, its screen scaled as the terminal is, fits too,
+// and while the program is held the stack view agrees with it.
 for (const size of SIZES) {
   test(`at ${size.name} a wide call tree and the Steps panel stay within the screen's width`,
     async () => {
@@ -79,6 +80,8 @@ for (const size of SIZES) {
           steps: right('#steps'),
           stepScreen: right('#steps .step-screen'),
           stepRows: document.querySelectorAll('#steps .step-screen .xterm-rows > div').length,
+          levels: [document.getElementById('side-panel').dataset.level,
+            document.getElementById('steps').dataset.level],
         };
       });
       await choose(page, 'fib_term', FIB_PROMPT);
@@ -96,8 +99,12 @@ for (const size of SIZES) {
       await page.keyboard.type('6');
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => document.getElementById('steps').dataset.state === 'paused');
+      await page.click('#steps .step-into');
+      await page.waitForFunction(() => document.getElementById('steps').dataset.state === 'paused');
       at = await widths();
       assert.equal(at.stepRows, ROWS);
+      // The stack view beside the panel shows the level the program is held at.
+      assert.deepEqual(at.levels, ['2', '2']);  // fib(4), called from fib(6)
       for (const part of ['page', 'steps', 'stepScreen']) {
         assert.ok(at[part] <= at.screen, `${part} wider than the screen ${JSON.stringify(at)}`);
       }
