@@ -57,6 +57,18 @@ function bringConsoleIntoView() {
   if (top < 0 || bottom > window.innerHeight) element('run-bar').scrollIntoView({ block: 'start' });
 }
 
+// A program held in step mode reports no counts of its own: the stack view
+// shows those of the event it is held at, as the Steps panel does.
+function heldCounts(timeline) {
+  const at = timeline.length - 1;
+  let deepest = 0;
+  for (const call of timeline.callEvents) {
+    if (timeline.events[call].kind === 'call') deepest = Math.max(deepest, timeline.events[call].level);
+  }
+  return { level: Math.max(timeline.levelAt(at), 0), deepest, calls: timeline.callsAt[at],
+    free: timeline.freeAt[at] };
+}
+
 // steps: step mode's { stepping, toStep } (step_view.js), or none.
 function start(name, steps = {}) {
   run?.stop();
@@ -89,7 +101,10 @@ function start(name, steps = {}) {
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
   thisRun.on('trace', ({ lines }) => { trace = lines; });
-  thisRun.on('paused', (held) => stepView.paused(held));
+  thisRun.on('paused', (held) => {
+    stepView.paused(held);
+    stackView.show(heldCounts(stepView.timeline));
+  });
   run = thisRun;
   delete element('run-state').dataset.exitCode;
   bringConsoleIntoView();
@@ -114,6 +129,7 @@ const programList = new ProgramList(element('program-list'), element('program-ab
   PROGRAMS, choose);
 terminal.open(element('terminal'));
 new TerminalFit(element('terminal'), element('layout'));
+element('layout').dataset.ready = 'true';
 new TerminalFocus(terminal, element('terminal'));
 const transcript = new TerminalTranscript(terminal, element('transcript'));
 terminal.onData((data) => {

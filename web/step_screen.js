@@ -4,7 +4,10 @@
 // the bytes between; going back starts the screen afresh. Once the terminal
 // has taken them, the screen's rows are also given as text (textElement), for
 // a screen reader and a test, and the element's data-shown-bytes tells how
-// many bytes the screen shows.
+// many bytes the screen shows. On a narrow screen the drawing is scaled down
+// to the width, as the live terminal's is.
+import { TerminalFit } from './terminal_fit.js';
+
 const RESET = new Uint8Array([0x1b, 0x63]);  // ESC c: the terminal as it starts
 
 export class StepScreen {
@@ -28,6 +31,7 @@ export class StepScreen {
   show(bytes) {
     if (!this.opened) {
       this.terminal.open(this.element);
+      this.fit = new TerminalFit(this.element);
       this.opened = true;
     }
     const upTo = Math.min(bytes, this.output.length);

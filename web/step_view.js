@@ -53,6 +53,7 @@ const STYLE = `
   #steps { max-width: calc(80ch + 2rem); }
   #steps .step-moves, #steps .step-jumps { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
   #steps .step-slider { flex: 1 1 12em; }
+  #steps .step-screen { box-sizing: border-box; padding: 4px; background: #000; overflow: hidden; }
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
   #steps .step-stack li[data-refused="true"] { color: #b03020; }

@@ -2,11 +2,12 @@
 // never up: the terminal keeps its columns and rows (the program still sees
 // 80 by 25), only the drawing shrinks. The terminal's own size, unscaled, is
 // published as --terminal-width and --terminal-height on the layout element,
-// so that the page's grid can give it that much room and no more.
+// when there is one, so that the page's grid can give it that much room and
+// no more.
 export class TerminalFit {
   // frame: the element the terminal was opened in (its padding stays
-  // unscaled); layout: where the natural size is published.
-  constructor(frame, layout) {
+  // unscaled); layout: where the natural size is published, or none.
+  constructor(frame, layout = null) {
     this.frame = frame;
     this.layout = layout;
     this.drawing = frame.querySelector('.xterm');
@@ -27,8 +28,8 @@ export class TerminalFit {
     const height = this.screen.offsetHeight;
     if (width === 0) return;
     this.drawing.style.width = `${width}px`;
-    this.layout.style.setProperty('--terminal-width', `${width + padding}px`);
-    this.layout.style.setProperty('--terminal-height', `${height + paddingHeight}px`);
+    this.layout?.style.setProperty('--terminal-width', `${width + padding}px`);
+    this.layout?.style.setProperty('--terminal-height', `${height + paddingHeight}px`);
     const room = this.frame.parentElement.clientWidth - padding;
     const scale = Math.min(1, room / width);
     this.scale = scale;

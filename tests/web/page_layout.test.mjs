@@ -11,6 +11,7 @@ import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 const COLUMNS = 80;
 const ROWS = 25;
 const COUNT_PROMPT = '...do kojeg broja:';
+const FIB_PROMPT = '...koji clan:';
 
 const site = siteInBrowser();
 
@@ -58,6 +59,58 @@ for (const size of SIZES) {
     assert.deepEqual(page.errors, []);
     await page.closeAll();
   });
+}
+
+// fib_term 12's tree of 465 calls is far wider than any screen: it scrolls in
+// its own box. The Steps panel, its screen scaled as the terminal is, fits too,
+// and while the program is held the stack view agrees with it.
+for (const size of SIZES) {
+  test(`at ${size.name} a wide call tree and the Steps panel stay within the screen's width`,
+    async () => {
+      const page = await openAtSize(site.browser, site.url, size);
+      const widths = () => page.evaluate(() => {
+        const right = (selector) => document.querySelector(selector).getBoundingClientRect().right;
+        const tree = document.querySelector('#calls .call-tree');
+        return {
+          screen: document.documentElement.clientWidth,
+          page: document.documentElement.scrollWidth,
+          tree: right('#calls .call-tree'),
+          treeDrawn: tree.scrollWidth,
+          treeBox: tree.clientWidth,
+          steps: right('#steps'),
+          stepScreen: right('#steps .step-screen'),
+          stepRows: document.querySelectorAll('#steps .step-screen .xterm-rows > div').length,
+          levels: [document.getElementById('side-panel').dataset.level,
+            document.getElementById('steps').dataset.level],
+        };
+      });
+      await choose(page, 'fib_term', FIB_PROMPT);
+      await page.keyboard.type('12');
+      await page.keyboard.press('Enter');
+      await waitForRow(page, '144');
+      await page.keyboard.press('Enter');
+      await waitForEnd(page);
+      let at = await widths();
+      assert.ok(at.treeDrawn > at.treeBox, `the tree is not wider than its box ${JSON.stringify(at)}`);
+      assert.ok(at.page <= at.screen && at.tree <= at.screen, JSON.stringify(at));
+
+      await page.click('#steps .step-start');
+      await waitForRow(page, FIB_PROMPT);
+      await page.keyboard.type('6');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.getElementById('steps').dataset.state === 'paused');
+      await page.click('#steps .step-into');
+      await page.waitForFunction(() => document.getElementById('steps').dataset.state === 'paused');
+      at = await widths();
+      assert.equal(at.stepRows, ROWS);
+      // The stack view beside the panel shows the level the program is held at.
+      assert.deepEqual(at.levels, ['2', '2']);  // fib(4), called from fib(6)
+      for (const part of ['page', 'steps', 'stepScreen']) {
+        assert.ok(at[part] <= at.screen, `${part} wider than the screen ${JSON.stringify(at)}`);
+      }
+      assert.deepEqual(page.errors, []);
+      await page.closeAll();
+    });
 }
 
 test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses it', async () => {
