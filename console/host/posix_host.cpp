@@ -28,6 +28,7 @@
 #include "console/host/host_signals.h"
 #include "console/host/key_decoder.h"
 #include "console/host/latin2.h"
+#include "console/host/signals_off.h"
 #include "console/host/standard_fds.h"
 #include "console/host/terminal_screen.h"
 #include "console/host_interface.h"
@@ -148,6 +149,20 @@ void show_on_terminal(const Window& model) {
   update_farewell();
 }
 
+// The end's last flush: in terminal mode the farewell (the shell's prompt,
+// or the note, starts at the left edge of a row; the message is written at
+// the cursor), then the message. A signal that cuts the end short sends them
+// with the rest of what is held, and nothing of its own.
+void hold_end(std::string_view message) {
+  held_make_room(kFarewellMaxBytes + message.size());
+  const SignalsOff off;
+  ByteSink sink{held_tail(), kFarewellMaxBytes, 0};
+  if (output.terminal) screen_farewell(screen, message.empty(), sink);
+  std::memcpy(sink.data + sink.size, message.data(), message.size());
+  held_commit(sink.size + message.size());
+  set_signal_farewell("", 0);
+}
+
 // Before a wait for a key: the terminal drawn anew if it asked, and
 // everything held written.
 void send_before_waiting() {
@@ -261,20 +276,9 @@ class PosixHost final : public Host {
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view note) override {
     held_commit(0);  // transcript mode: what was put since the last show goes too
+    hold_end(message);
     held_send();
-    // From here on the end writes the farewell itself: a signal that cuts it
-    // short must not add a second one.
-    set_signal_farewell("", 0);
-    if (output.terminal) {
-      // The shell's prompt, or the note, starts at the left edge of a row;
-      // the message is written at the cursor.
-      char bytes[kFarewellMaxBytes];
-      ByteSink sink{bytes, sizeof bytes, 0};
-      screen_farewell(screen, message.empty(), sink);
-      write_all(STDOUT_FILENO, sink.data, sink.size);
-    }
     tty_restore();
-    write_all(STDOUT_FILENO, message.data(), message.size());
     if (!note.empty()) {
       write_if_possible(STDERR_FILENO, note.data(), note.size());
       write_if_possible(STDERR_FILENO, "\n", 1);
