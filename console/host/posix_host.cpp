@@ -103,15 +103,21 @@ ScreenSize window_size(const winsize& size) {
           static_cast<std::uint8_t>(size.ws_row < kMaxRows ? size.ws_row : kMaxRows)};
 }
 
+Farewell farewell_needed() {
+  return {screen.region_set, screen.region_known, screen.cursor_x != 0, true};
+}
+
+bool farewell_current() {
+  const Farewell now = farewell_needed();
+  return farewell.built && now.region_set == farewell.region_set &&
+         now.region_known == farewell.region_known && now.inside_row == farewell.inside_row;
+}
+
 // The farewell the signal handlers write: the pen and region reset, and a
 // line end when the cursor stands inside a row.
 void update_farewell() {
-  const Farewell now{screen.region_set, screen.region_known, screen.cursor_x != 0, true};
-  if (farewell.built && now.region_set == farewell.region_set &&
-      now.region_known == farewell.region_known && now.inside_row == farewell.inside_row) {
-    return;
-  }
-  farewell = now;
+  if (farewell_current()) return;
+  farewell = farewell_needed();
   char bytes[kFarewellMaxBytes];
   ByteSink sink{bytes, sizeof bytes, 0};
   screen_farewell(screen, true, sink);
@@ -145,6 +151,13 @@ void show_on_terminal(const Window& model) {
   ByteSink sink{held_tail(), held_room(), 0};
   screen_update(screen, model, output.bell, sink);
   output.bell = false;
+  if (farewell_current()) {
+    held_commit(sink.size);
+    return;
+  }
+  // A signal's handler sends the farewell after the committed bytes: it must
+  // see the update and the farewell it needs at the same moment.
+  const SignalsOff off;
   held_commit(sink.size);
   update_farewell();
 }
