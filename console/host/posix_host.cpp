@@ -171,7 +171,7 @@ void hold_end(std::string_view message) {
   const SignalsOff off;
   ByteSink sink{held_tail(), kFarewellMaxBytes, 0};
   if (output.terminal) screen_farewell(screen, message.empty(), sink);
-  std::memcpy(sink.data + sink.size, message.data(), message.size());
+  if (!message.empty()) std::memcpy(sink.data + sink.size, message.data(), message.size());
   held_commit(sink.size + message.size());
   set_signal_farewell("", 0);
 }
