@@ -13,14 +13,8 @@
 namespace {
 
 constexpr char kFailedNote[] = "output could not be written: ";
-
-// Waits until fd can take more bytes (or has failed, which the next write
-// then tells).
-void wait_until_writable(int fd) {
-  pollfd ready{fd, POLLOUT, 0};
-  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
-  }
-}
+constexpr long kNanosecondsPerMs = 1000 * 1000;
+constexpr long kNanosecondsPerSecond = 1000 * kNanosecondsPerMs;
 
 // True when every byte went out; else errno tells why.
 bool write_fully(int fd, const char* bytes, std::size_t size) {
@@ -38,11 +32,15 @@ bool write_fully(int fd, const char* bytes, std::size_t size) {
   return true;
 }
 
-[[noreturn]] void end_on_failed_output(int cause) {
-  tty_restore();
-  const std::string_view note[] = {kFailedNote, std::strerror(cause), "\n"};
-  for (const std::string_view part : note) write_fully(STDERR_FILENO, part.data(), part.size());
-  _exit(255);
+bool full_for_now(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Milliseconds left until the deadline, rounded up; 0 once it has passed.
+int ms_left(const WaitDeadline& deadline) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long left = (deadline.at.tv_sec - now.tv_sec) * kNanosecondsPerSecond +
+                         (deadline.at.tv_nsec - now.tv_nsec);
+  return left > 0 ? static_cast<int>((left + kNanosecondsPerMs - 1) / kNanosecondsPerMs) : 0;
 }
 
 }  // namespace
@@ -55,17 +53,59 @@ void write_if_possible(int fd, const char* bytes, std::size_t size) {
   write_fully(fd, bytes, size);
 }
 
-void write_without_blocking(int fd, const char* bytes, std::size_t size) {
+void end_on_failed_output(int cause) {
+  tty_restore();
+  const std::string_view note[] = {kFailedNote, std::strerror(cause), "\n"};
+  for (const std::string_view part : note) write_fully(STDERR_FILENO, part.data(), part.size());
+  _exit(255);
+}
+
+std::size_t write_without_blocking(int fd, const char* bytes, std::size_t size) {
   const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0) return;
+  if (flags < 0) return 0;
   // The open file is shared with the shell: its flags are put back at once.
   const bool blocking = (flags & O_NONBLOCK) == 0;
   if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  ssize_t n = 0;
-  while (size > 0 && ((n = write(fd, bytes, size)) > 0 || (n < 0 && errno == EINTR))) {
-    if (n < 0) continue;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
+  std::size_t written = 0;
+  int error = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, bytes + written, size - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      error = n == 0 ? EAGAIN : errno;
+      break;
+    }
   }
   if (blocking) fcntl(fd, F_SETFL, flags);
+  if (written < size) errno = error;
+  return written;
+}
+
+void wait_until_writable(int fd) {
+  pollfd ready{fd, POLLOUT, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+WaitDeadline deadline_after_ms(int milliseconds) {
+  WaitDeadline deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline.at);
+  deadline.at.tv_nsec += milliseconds * kNanosecondsPerMs;
+  deadline.at.tv_sec += deadline.at.tv_nsec / kNanosecondsPerSecond;
+  deadline.at.tv_nsec %= kNanosecondsPerSecond;
+  return deadline;
+}
+
+std::size_t write_before(int fd, const char* bytes, std::size_t size, const WaitDeadline& deadline) {
+  std::size_t written = 0;
+  while (written < size) {
+    written += write_without_blocking(fd, bytes + written, size - written);
+    if (written == size || !full_for_now(errno)) break;
+    const int left = ms_left(deadline);
+    if (left == 0) break;
+    pollfd ready{fd, POLLOUT, 0};
+    poll(&ready, 1, left);
+  }
+  return written;
 }

@@ -1,6 +1,8 @@
 // Writing to standard output and standard error.
 #pragma once
 
+#include <time.h>
+
 #include <cstddef>
 
 // Writes all of bytes to fd, retrying interrupted and partial writes and
@@ -15,7 +17,27 @@ void write_all(int fd, const char* bytes, std::size_t size);
 // standard error, which must not change how the process ends).
 void write_if_possible(int fd, const char* bytes, std::size_t size);
 
-// Writes what fd takes at once and never waits: for the signal handlers,
-// whose last bytes must not hold up the end when nobody reads the terminal.
+// Ends the process on output that can no longer be written, as write_all does.
+[[noreturn]] void end_on_failed_output(int cause);
+
+// Writes what fd takes at once of bytes and never waits, also on a
+// descriptor that blocks: how many bytes went. When fewer went, errno tells
+// why: EAGAIN when fd is full for the moment, anything else when it failed.
+// The descriptor's flags, shared with the shell, are as they were on return.
 // Async-signal-safe.
-void write_without_blocking(int fd, const char* bytes, std::size_t size);
+std::size_t write_without_blocking(int fd, const char* bytes, std::size_t size);
+
+// Waits until fd can take more bytes (or has failed, which the next write
+// then tells). A signal's handler may run meanwhile.
+void wait_until_writable(int fd);
+
+// A moment on the monotonic clock that a wait must not pass.
+struct WaitDeadline {
+  timespec at;
+};
+// Async-signal-safe.
+WaitDeadline deadline_after_ms(int milliseconds);
+
+// Writes bytes as fd takes them until the deadline: how many went (all of
+// them, unless fd failed or stayed full until the deadline). Async-signal-safe.
+std::size_t write_before(int fd, const char* bytes, std::size_t size, const WaitDeadline& deadline);

@@ -1,6 +1,5 @@
 #include "console/host/held_output.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,25 +8,23 @@
 #include <cstring>
 #include <ctime>
 
-#include "console/host/fd_output.h"
+#include "console/host/signals_off.h"
 
 namespace {
 
-constexpr std::size_t kSignalWriteBytes = 4096;  // a pipe takes this much at once when writable
-
 // bytes[0, sent) are written, [sent, committed) held whole flushes,
 // [committed, open) the flush under way. The main program alone changes
-// open, and changes sent only while busy; a signal handler runs on top of
-// it and so sees each value whole, and keeps off while busy.
+// open; sent changes, and the buffer moves, only with every signal off, so
+// a signal handler, which runs on top of the main program, sees each value
+// whole and the buffer in place.
 struct Held {
   char bytes[kHeldBytes];
   std::size_t open;
   std::atomic<std::size_t> committed;
   std::atomic<std::size_t> sent;
-  std::atomic<bool> busy;
 };
 
-static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<std::size_t>::is_always_lock_free,
               "signal handlers may only touch lock-free atomics");
 
 Held held;
@@ -53,7 +50,7 @@ void on_timer(int) {
 void make_timer() {
   struct sigaction action {};
   action.sa_handler = on_timer;
-  sigemptyset(&action.sa_mask);  // the ending signals may cut a timer's write short
+  sigfillset(&action.sa_mask);  // its write never waits, so nothing need cut it short
   action.sa_flags = SA_RESTART;
   sigaction(SIGALRM, &action, nullptr);
   sigevent event{};
@@ -63,7 +60,7 @@ void make_timer() {
 }
 
 // Moves the flush under way to the start once everything before it is sent.
-// The main program's only, while busy.
+// The main program's only, with every signal off.
 void rewind() {
   const std::size_t committed = held.committed.load();
   if (held.sent.load() != committed || committed == 0) return;
@@ -71,6 +68,22 @@ void rewind() {
   held.open -= committed;
   held.committed.store(0);
   held.sent.store(0);
+}
+
+enum class After : bool { stay, rewind };
+
+// Writes what standard output takes at once of the committed bytes and
+// counts them, every signal off meanwhile: 0 when all went, else the errno
+// that tells why not.
+int send_at_once(After after) {
+  const SignalsOff off;
+  const std::size_t from = held.sent.load();
+  const std::size_t to = held.committed.load(std::memory_order_acquire);
+  const std::size_t n = from < to ? write_without_blocking(STDOUT_FILENO, held.bytes + from, to - from) : 0;
+  const int error = from + n < to ? errno : 0;
+  held.sent.store(from + n);
+  if (error == 0 && after == After::rewind) rewind();
+  return error;
 }
 
 }  // namespace
@@ -104,30 +117,22 @@ void held_make_room(std::size_t room) {
 }
 
 void held_send() {
-  held.busy.store(true);
-  const std::size_t committed = held.committed.load();
-  const std::size_t sent = held.sent.load();
-  if (committed != sent) {
-    write_all(STDOUT_FILENO, held.bytes + sent, committed - sent);
-    held.sent.store(committed);
+  if (held.committed.load() == 0) return;  // nothing held, nothing to move
+  for (;;) {
+    const int error = send_at_once(After::rewind);
+    if (error == 0) return;
+    if (error != EAGAIN && error != EWOULDBLOCK) end_on_failed_output(error);
+    wait_until_writable(STDOUT_FILENO);  // a signal may end the process meanwhile
   }
-  rewind();
-  held.busy.store(false);
 }
 
-void held_send_from_signal() {
-  if (held.busy.exchange(true)) return;  // the main program, or another handler, is writing
-  std::size_t from = held.sent.load();
+void held_send_from_signal() { send_at_once(After::stay); }
+
+bool held_send_before(const WaitDeadline& deadline) {
+  const SignalsOff off;
+  const std::size_t from = held.sent.load();
   const std::size_t to = held.committed.load(std::memory_order_acquire);
-  while (from < to) {
-    pollfd out{STDOUT_FILENO, POLLOUT, 0};
-    if (poll(&out, 1, 0) != 1 || (out.revents & POLLOUT) == 0) break;
-    const std::size_t chunk = to - from < kSignalWriteBytes ? to - from : kSignalWriteBytes;
-    const ssize_t n = write(STDOUT_FILENO, held.bytes + from, chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a failed write is left for the main program to meet
-    from += static_cast<std::size_t>(n);
-  }
-  held.sent.store(from);
-  held.busy.store(false);
+  const std::size_t n = write_before(STDOUT_FILENO, held.bytes + from, to - from, deadline);
+  held.sent.store(from + n);
+  return from + n == to;
 }

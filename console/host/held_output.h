@@ -5,12 +5,18 @@
 // within kHoldMilliseconds of the oldest unsent byte, even while the program
 // computes without a flush. A write carries whole flushes, never part of one.
 //
-// The timer's handler and the ending signals' handlers send through
-// held_send_from_signal: async-signal-safe, never blocking, and never
-// writing a byte twice.
+// Standard output may take only part of a write, ending inside a sequence.
+// Every write is therefore made without blocking and its count taken with
+// every signal kept off: the count of bytes sent is always exactly what
+// standard output has taken, so a signal's handler that writes goes on from
+// the very next byte, and nothing is missed or written twice. The timer's
+// handler and the handlers of the ending and stopping signals send through
+// held_send_from_signal and held_send_before: async-signal-safe.
 #pragma once
 
 #include <cstddef>
+
+#include "console/host/fd_output.h"
 
 constexpr int kHoldMilliseconds = 4;
 constexpr std::size_t kHeldBytes = std::size_t{1024} * 1024;
@@ -26,8 +32,12 @@ void held_commit(std::size_t size);
 // free (room at most kHeldBytes / 2).
 void held_make_room(std::size_t room);
 
-// Writes every committed byte now (a failed write ends the process, as fd_output says).
+// Writes every committed byte now, waiting for standard output as long as it
+// takes (a failed write ends the process, as fd_output says).
 void held_send();
 // Async-signal-safe: writes what standard output takes at once of the
-// committed bytes; nothing while the main program is itself writing them.
+// committed bytes.
 void held_send_from_signal();
+// Async-signal-safe: writes the committed bytes as standard output takes
+// them until the deadline; true when every one went.
+bool held_send_before(const WaitDeadline& deadline);

@@ -9,9 +9,11 @@
 //   (a blocked key read wakes for SIGINT, SIGCONT and SIGWINCH; the ending
 //   signals write the held output before the farewell)
 //   SIGPIPE                  ignored, so that a failed write ends the program
-// The handlers make async-signal-safe calls only and keep errno. The farewell
-// goes out only as far as the terminal takes it at once, so a terminal that
-// has stopped reading never holds up an end or a stop.
+// The handlers make async-signal-safe calls only and keep errno. What is
+// held and the farewell go out as far as the terminal takes them within
+// kFarewellWaitMs, so a terminal that has stopped reading holds up an end or
+// a stop no longer than that, and one that reads again within it is left
+// between two sequences, its pen reset.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +34,7 @@ void drain_wake();
 // signal (the pen reset in terminal mode), none when size is 0; more than
 // kFarewellMaxBytes are cut.
 constexpr std::size_t kFarewellMaxBytes = 64;
+constexpr int kFarewellWaitMs = 200;
 void set_signal_farewell(const char* bytes, std::size_t size);
 
 // True once after a SIGCONT: the terminal may show anything now.

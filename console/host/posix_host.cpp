@@ -29,6 +29,7 @@
 #include "console/host/held_output.h"
 #include "console/host/host_signals.h"
 #include "console/host/latin2.h"
+#include "console/host/signals_off.h"
 #include "console/host/standard_fds.h"
 #include "console/host/terminal_session.h"
 #include "console/host_interface.h"
@@ -122,9 +123,30 @@ void show_on_terminal(const Window& model) {
   held_make_room(kScreenUpdateMaxBytes);
   ByteSink sink{held_tail(), held_room(), 0};
   const bool farewell_changed = session_show(session, model, sink);
-  held_commit(sink.size);
   trace_shown(sink.size);
-  if (farewell_changed) pass_farewell_on();
+  if (!farewell_changed) {
+    held_commit(sink.size);
+    return;
+  }
+  // A signal's handler sends the farewell after the committed bytes: it must
+  // see the update and the farewell it needs at the same moment.
+  const SignalsOff off;
+  held_commit(sink.size);
+  pass_farewell_on();
+}
+
+// The end's last flush: in terminal mode the farewell (the shell's prompt,
+// or the note, starts at the left edge of a row; the message is written at
+// the cursor), then the message. A signal that cuts the end short sends them
+// with the rest of what is held, and nothing of its own.
+void hold_end(std::string_view message) {
+  held_make_room(kScreenFarewellMaxBytes + message.size());
+  const SignalsOff off;
+  ByteSink sink{held_tail(), kScreenFarewellMaxBytes, 0};
+  if (output.terminal) screen_farewell(session.screen, message.empty(), sink);
+  if (!message.empty()) std::memcpy(sink.data + sink.size, message.data(), message.size());
+  held_commit(sink.size + message.size());
+  set_signal_farewell("", 0);
 }
 
 // Before a wait for a key: the terminal drawn anew if it asked, and
@@ -217,20 +239,9 @@ class PosixHost final : public Host {
   [[noreturn]] void exit(std::uint8_t code, std::string_view message,
                          std::string_view note) override {
     held_commit(0);  // transcript mode: what was put since the last show goes too
+    hold_end(message);
     held_send();
-    // From here on the end writes the farewell itself: a signal that cuts it
-    // short must not add a second one.
-    set_signal_farewell("", 0);
-    if (output.terminal) {
-      // The shell's prompt, or the note, starts at the left edge of a row;
-      // the message is written at the cursor.
-      char bytes[kFarewellMaxBytes];
-      ByteSink sink{bytes, sizeof bytes, 0};
-      screen_farewell(session.screen, message.empty(), sink);
-      write_all(STDOUT_FILENO, sink.data, sink.size);
-    }
     tty_restore();
-    write_all(STDOUT_FILENO, message.data(), message.size());
     if (!note.empty()) {
       write_if_possible(STDERR_FILENO, note.data(), note.size());
       write_if_possible(STDERR_FILENO, "\n", 1);

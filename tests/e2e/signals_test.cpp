@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/support/process.h"
 #include "tests/support/pty_checks.h"
@@ -107,6 +110,95 @@ TEST(Signals, SystemBreakSignalsEndWhenTheTerminalTakesNothing) {
     block_in_output(session);
     session.send_signal(signal_number);
     expect_gone_promptly(session);
+  }
+}
+
+// Where the bytes a terminal read stop being whole: an ESC that starts no
+// whole sequence of those the programs send (ESC [ parameters final byte,
+// ESC 7, ESC 8), or a UTF-8 character cut short; npos when all are whole.
+std::size_t first_cut(const std::string& bytes) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (at(i) == 0x1b) {
+      if (i + 1 == bytes.size()) return i;
+      if (bytes[i + 1] == '7' || bytes[i + 1] == '8') {
+        i += 2;
+        continue;
+      }
+      if (bytes[i + 1] != '[') return i;
+      std::size_t end = i + 2;
+      while (end < bytes.size() && at(end) >= 0x30 && at(end) <= 0x3f) ++end;
+      if (end == bytes.size() || at(end) < 0x40 || at(end) > 0x7e) return i;
+      i = end + 1;
+    } else if (at(i) >= 0xc0) {
+      const std::size_t size = at(i) >= 0xf0 ? 4 : at(i) >= 0xe0 ? 3 : 2;
+      for (std::size_t k = 1; k < size; ++k) {
+        if (i + k == bytes.size() || (at(i + k) & 0xc0) != 0x80) return i;
+      }
+      i += size;
+    } else {
+      ++i;
+    }
+  }
+  return std::string::npos;
+}
+
+// Waits for the condition without reading the terminal's output.
+bool wait_without_reading(const std::function<bool()>& condition, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The terminal stops reading while count_up writes and the signal comes
+// while the program waits for it to read on, at its wait for Enter (2643) or
+// in its end by the run-time error (3000). The terminal reads again at once:
+// what it reads has no sequence cut short, and after the pen reset (and the
+// scroll region's) only plain text and line ends, leaving the cursor at the
+// start of a row, so that the shell's prompt shows as it is. The terminal
+// sizes are those at which the bytes taken once ended inside a sequence.
+TEST(Signals, SystemBreakWhileTheTerminalTakesNothingLeavesNoSequenceCut) {
+  constexpr const char* kShellPrompt = "ok$ ";  // fits in the narrowest terminal
+  constexpr std::string_view kPenReset = "\x1b[0m";
+  constexpr std::string_view kRegionReset = "\x1b" "7" "\x1b[r" "\x1b" "8";
+  struct Size {
+    int columns, rows;
+  };
+  for (const Size size : {Size{80, 25}, Size{5, 20}, Size{255, 300}, Size{7, 13}}) {
+    for (const char* answer : {"2643\r", "3000\r"}) {
+      for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(std::to_string(size.columns) + " by " + std::to_string(size.rows) + ", " +
+                     answer + " signal " + std::to_string(signal_number));
+        PtyOptions options;
+        options.columns = size.columns;
+        options.rows = size.rows;
+        PtySession session("count_up", options);
+        // The prompt's last character drawn: a narrow view shows only its end.
+        ASSERT_TRUE(session.wait_until([&] { return session.received().find(':') != std::string::npos; }));
+        session.send(answer);
+        ASSERT_TRUE(wait_without_reading([&] { return waits_in_write(session.pid()); }, 10));
+        session.send_signal(signal_number);
+        expect_gone_promptly(session);
+        const std::string& bytes = session.received();
+        const std::size_t cut = first_cut(bytes);
+        ASSERT_EQ(cut, std::string::npos)
+            << "cut at byte " << cut << " of " << bytes.size() << ": "
+            << testing::PrintToString(bytes.substr(cut, 16));
+        std::size_t last = bytes.rfind(kPenReset);
+        ASSERT_NE(last, std::string::npos);
+        last += kPenReset.size();
+        if (bytes.compare(last, kRegionReset.size(), kRegionReset) == 0) last += kRegionReset.size();
+        EXPECT_EQ(bytes.find('\x1b', last), std::string::npos)
+            << testing::PrintToString(bytes.substr(last - kPenReset.size()));
+        ASSERT_EQ(session.cursor().x, 0) << session.screen();
+        const int row = session.cursor().y;
+        session.write_elsewhere(kShellPrompt);
+        EXPECT_TRUE(session.row(row).starts_with("ok$")) << session.screen();
+      }
+    }
   }
 }
 

@@ -25,7 +25,8 @@ constexpr double kStopSeconds = 5;     // to stop on SIGTSTP
 constexpr double kFinishSeconds = 10;  // to end once the closing keys begin
 constexpr double kPatience = 2;        // for a Fibonacci program to finish computing
 constexpr double kQuitSeconds = 3;     // to end on SIGTERM, SIGHUP or SIGQUIT
-constexpr double kStalledSeconds = 1;  // to act on a signal while the output is held
+constexpr double kStalledSeconds = 1;  // to act on a signal while the output is held (the
+                                       // program waits 200 ms for the terminal to read on)
 constexpr double kRoundPause = 0.03;   // between the closing lines
 constexpr std::size_t kLastOutputBytes = 300;  // shown with a failure
 
@@ -224,12 +225,12 @@ class Runner {
     session_.send_signal(event.signal_number);
     if (event.signal_number == SIGTSTP) {
       if (!wait_state('T', kStalledSeconds)) {
-        fail("did not stop on SIGTSTP while its output was held");
+        fail("did not stop on SIGTSTP while its output was held: " + where_it_waits());
       } else if (!gone()) {
         expect_settings_as_before("while stopped with its output held");
       }
     } else if (!wait_gone(kStalledSeconds, false)) {
-      fail("did not end on a signal while its output was held");
+      fail("did not end on a signal while its output was held: " + where_it_waits());
     }
     session_.start_output();
     session_.send_signal(SIGCONT);

@@ -215,17 +215,52 @@ std::vector<pid_t> threads_of(pid_t pid) {
   return threads;
 }
 
+namespace {
+
+// The system call a sleeping thread is in, and its first arguments, as
+// /proc/THREAD/syscall tells them; false when it cannot be read.
+bool syscall_of(pid_t thread, long& number, unsigned long (&arguments)[2]) {
+  const std::string path = "/proc/" + std::to_string(thread) + "/syscall";
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return false;
+  const bool read = std::fscanf(file, "%ld %lx %lx", &number, &arguments[0], &arguments[1]) == 3;
+  std::fclose(file);
+  return read;
+}
+
+bool is_poll(long number) {
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
+// Whether the thread's poll waits for room on standard output alone.
+bool polls_for_output_room(pid_t thread, unsigned long fds, unsigned long count) {
+  if (count != 1) return false;
+  const std::string path = "/proc/" + std::to_string(thread) + "/mem";
+  const int mem = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (mem < 0) return false;
+  pollfd waited{};
+  const bool read = pread(mem, &waited, sizeof waited, static_cast<off_t>(fds)) ==
+                    static_cast<ssize_t>(sizeof waited);
+  close(mem);
+  return read && waited.fd == STDOUT_FILENO && (waited.events & POLLOUT) != 0;
+}
+
+}  // namespace
+
 bool waits_in_write(pid_t pid) {
   // Any of its threads: the program may run on a thread of its own.
   for (const pid_t thread : threads_of(pid)) {
     if (process_state(thread) != 'S') continue;
-    const std::string syscall = "/proc/" + std::to_string(thread) + "/syscall";
-    std::FILE* file = std::fopen(syscall.c_str(), "r");
-    if (file == nullptr) continue;
     long number = -1;
-    const bool read = std::fscanf(file, "%ld", &number) == 1;
-    std::fclose(file);
-    if (read && number == SYS_write) return true;
+    unsigned long arguments[2] = {};
+    if (!syscall_of(thread, number, arguments)) continue;
+    if (number == SYS_write) return true;
+    if (is_poll(number) && polls_for_output_room(thread, arguments[0], arguments[1])) {
+      return true;
+    }
   }
   return false;
 }

@@ -84,7 +84,8 @@ struct PipedProgram {
 char process_state(pid_t pid);
 // The threads of a process, its own id among them; none once it has ended.
 std::vector<pid_t> threads_of(pid_t pid);
-// Whether the process sleeps in a write, as on an output that takes nothing.
+// Whether the process sleeps waiting to write, as on an output that takes
+// nothing: in a write, or in a poll for room on its standard output alone.
 bool waits_in_write(pid_t pid);
 
 // Waits for pid to end, killing it when the seconds run out; records in
