@@ -31,6 +31,13 @@ const stepView = new StepView(element('steps'), {
 });
 let run = null;
 let runName = null;
+// Settles once the page shows what it first shows: the first run's first
+// screen (its prompt), its end, or the list alone when no program starts;
+// the mark FIRST_SHOWN tells when (for the benchmark).
+const FIRST_SHOWN = 'first-shown';
+let firstShown;
+const shown = new Promise((resolve) => { firstShown = resolve; });
+shown.then(() => performance.mark(FIRST_SHOWN));
 
 function startWorker(onMessage) {
   const worker = new Worker(new URL('./program_worker.js', import.meta.url), { type: 'module' });
@@ -73,11 +80,12 @@ function start(name, steps = {}) {
     startWorker,
     stepBuffer: stepView.start(name, steps),
     onOutput: (bytes) => {
-      terminal.write(bytes);
+      terminal.write(bytes, firstShown);
       stepView.recordOutput(bytes);
     },
     // The end is told once the terminal has taken everything written before it.
     onEnd: (end) => terminal.write('', () => {
+      firstShown();
       if (run !== thisRun) return;
       stackView.end(trace);
       stepView.end(trace);
@@ -132,8 +140,9 @@ function note(words) {
 
 if (window.crossOriginIsolated) {
   startFromLink();
+  if (run === null) firstShown();
 } else {
   showState('The programs cannot run yet: see the note above.', false);
   programList.disable();
 }
-setUpSiteWorker({ note, started: () => runName !== null });
+setUpSiteWorker({ note, started: () => runName !== null, shown });

@@ -5,12 +5,16 @@
 // do: the site's service worker then adds them itself.)
 // Only files inside the folder are served: a path that leaves it, hidden
 // files and anything but GET and HEAD are refused. Text and modules go out
-// compressed to a browser that takes gzip.
+// compressed, by brotli to a browser that takes it, else by gzip (each
+// content compressed once, then kept); each answer carries its content's
+// hash as its entity tag, so that a second request for a file already held
+// (a worker's imports the page loaded too) is answered "not modified".
 import { createServer } from 'node:http';
 import { realpath, stat, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { createHash } from 'node:crypto';
+import { brotliCompressSync, constants as zlibConstants, gzipSync } from 'node:zlib';
 
 const HOST = '127.0.0.1';
 const DEFAULT_PORT = 8000;
@@ -56,6 +60,26 @@ async function fileFor(root, urlPath) {
   return file;
 }
 
+// Each content's compressed forms, by its hash: made at its first request.
+const compressedForms = new Map();
+
+function compressed(body, tag, encoding) {
+  const key = `${encoding} ${tag}`;
+  if (!compressedForms.has(key)) {
+    compressedForms.set(key, encoding === 'br'
+      ? brotliCompressSync(body, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 11 } })
+      : gzipSync(body));
+  }
+  return compressedForms.get(key);
+}
+
+// The encoding of the answer: the best the browser takes, or none.
+function encodingFor(extension, accepted) {
+  if (!COMPRESSED.has(extension)) return null;
+  if (/\bbr\b/.test(accepted)) return 'br';
+  return /\bgzip\b/.test(accepted) ? 'gzip' : null;
+}
+
 function refuse(response, status, text, isolation) {
   response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...isolation });
   response.end(`${text}\n`);
@@ -74,17 +98,27 @@ async function answer(root, request, response, isolation) {
   }
   let body = await readFile(file);
   const extension = path.extname(file);
-  const accepted = request.headers['accept-encoding'] ?? '';
-  const gzip = COMPRESSED.has(extension) && /\bgzip\b/.test(accepted);
-  if (gzip) body = gzipSync(body);
+  const encoding = encodingFor(extension, request.headers['accept-encoding'] ?? '');
+  const hash = createHash('sha256').update(body).digest('base64url').slice(0, 27);
+  const tag = `"${hash}${encoding ? `-${encoding}` : ''}"`;
+  const headers = {
+    Vary: 'Accept-Encoding',
+    'Cache-Control': 'no-cache',
+    ETag: tag,
+    ...isolation,
+  };
+  if (request.headers['if-none-match'] === tag) {
+    response.writeHead(304, headers);
+    response.end();
+    return;
+  }
+  if (encoding) body = compressed(body, hash, encoding);
   response.writeHead(200, {
     'Content-Type': CONTENT_TYPES[extension] ?? 'application/octet-stream',
     'Content-Length': body.length,
-    ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
-    Vary: 'Accept-Encoding',
-    'Cache-Control': 'no-cache',
+    ...(encoding ? { 'Content-Encoding': encoding } : {}),
     'X-Content-Type-Options': 'nosniff',
-    ...isolation,
+    ...headers,
   });
   response.end(request.method === 'HEAD' ? undefined : body);
 }
