@@ -78,12 +78,13 @@ test('the view moves while fib_term 64 computes, and ends on its counts', async 
   await page.keyboard.press('Enter');
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
   // The first calls as a tree, under how many more there were and the calls
-  // at each level of those traced (main at 0, fib(64) at 1, ...).
+  // at each level of those traced, in bands of two levels since they reach
+  // beyond 40 (main and fib(64) in the first, fib(62) and fib(60) in the next).
   const texts = await treeTexts(page);
   assert.equal(texts[0],
     'the first 5,000 of 21,220,419,715,446 calls are drawn: 21,220,419,710,446 more were made');
   assert.match(texts[1], /^Calls at each level, of the first [\d,]+ calls, those traced; the deepest level the run entered: 63$/);
-  assert.deepEqual(texts.slice(2, 6), ['level 0', '1', 'level 1', '1']);
+  assert.deepEqual(texts.slice(2, 6), ['levels 0 to 1', '2', 'levels 2 to 3', '2']);
   const tree = texts.indexOf('main');
   assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(64)', 'fib(62)', 'fib(60)']);
   assert.deepEqual(page.errors, []);
