@@ -1,6 +1,7 @@
 // The page: the list of programs, the terminal, and the run of the program
 // chosen. A program runs in a worker (program_run.js), so that a long
 // computation never holds up the page; the link #NAME starts program NAME.
+import { startWorker } from './page_start.js';  // first: the first run's worker and module
 import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
@@ -38,13 +39,6 @@ const FIRST_SHOWN = 'first-shown';
 let firstShown;
 const shown = new Promise((resolve) => { firstShown = resolve; });
 shown.then(() => performance.mark(FIRST_SHOWN));
-
-function startWorker(onMessage) {
-  const worker = new Worker(new URL('./program_worker.js', import.meta.url), { type: 'module' });
-  worker.onmessage = (event) => onMessage(event.data);
-  worker.onerror = (event) => onMessage({ kind: 'fault', message: event.message });
-  return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
-}
 
 function showState(words, running) {
   element('run-state').textContent = words;

@@ -23,7 +23,9 @@ before(async () => {
   await writeFile(path.join(site, '.hidden'), 'hidden');
   await writeFile(path.join(root, 'secret.txt'), 'secret');
   await symlink(path.join(root, 'secret.txt'), path.join(site, 'link.txt'));
-  ({ server } = await serveFolder(site, 0));
+  let compressed;
+  ({ server, compressed } = await serveFolder(site, 0));
+  await compressed;  // brotli forms, made as the server starts
   port = server.address().port;
 });
 
