@@ -215,7 +215,8 @@ async function folderBytes(folder) {
 }
 
 const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
-const { server, url } = await serveFolder(site, 0);
+const { server, url, compressed } = await serveFolder(site, 0);
+await compressed;  // as a server that has settled sends them
 const sent = bytesSent(server);
 const browser = await launchBrowser();
 const rows = [];
