@@ -139,7 +139,8 @@ function bytesSent(server) {
   server.on('request', (request, response) => response.on('finish', () => {
     finished.push([performance.timeOrigin + performance.now(), sent()]);
   }));
-  const sentBy = (time) => Math.max(0, ...finished.filter(([at]) => at <= time).map(([, bytes]) => bytes));
+  const sentBy = (time) => Math.max(0,
+    ...finished.filter(([at]) => at <= time).map(([, bytes]) => bytes));
   return { sent, sentBy };
 }
 

@@ -62,7 +62,9 @@ async function fileFor(root, urlPath) {
   return file;
 }
 
-const BROTLI = { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: zlibConstants.BROTLI_MAX_QUALITY } };
+const BROTLI = {
+  params: { [zlibConstants.BROTLI_PARAM_QUALITY]: zlibConstants.BROTLI_MAX_QUALITY },
+};
 const brotli = promisify(brotliCompress);
 
 const hashOf = (body) => createHash('sha256').update(body).digest('base64url').slice(0, 27);

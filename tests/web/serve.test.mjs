@@ -77,7 +77,8 @@ test('text goes out compressed only to a client that takes it, brotli first', as
 test('a file asked for again by its entity tag is not sent again', async () => {
   const first = await request('GET /index.html HTTP/1.1', 'Accept-Encoding: br\r\n');
   const { tag } = first;
-  const again = await request('GET /index.html HTTP/1.1', `Accept-Encoding: br\r\nIf-None-Match: ${tag}\r\n`);
+  const again = await request('GET /index.html HTTP/1.1',
+    `Accept-Encoding: br\r\nIf-None-Match: ${tag}\r\n`);
   assert.equal(again.status, 304);
   assert.equal(again.body, '');
   assert.match(again.head, /cross-origin-embedder-policy: require-corp/);
