@@ -1,11 +1,18 @@
 // The web page's figures beside the native programs', side by side:
 //   bytes until the first prompt  what the server sent until fib_term's prompt
 //                                 shows, headers included
-//   time to the first prompt      from opening the page (#fib_term) to the prompt
+//   time to the first prompt      from opening the page (#fib_term) to the
+//                                 terminal taking the prompt, on the page's
+//                                 clock (its mark first-shown); and as the
+//                                 driver notices it
 //   module bytes                  the programs' modules in the site's folder
 // and for each computation, from the Enter after the last answer to the
 // result on the screen (the page) or through the pipe (the native programs):
-//   page                the page in headless Chromium, its traced module
+//   page                the page in headless Chromium, its traced module: from
+//                       the Enter key's arrival in the page to the frame that
+//                       draws the result, on the page's clock
+//   noticed             the same run as the driver notices it, from sending the
+//                       key to seeing the result (its polling and round trips)
 //   traced, untraced    the page's traced module and an untraced build of the
 //                       same sources, each in a Node worker through the page's
 //                       own runner: the trace's own cost
@@ -121,11 +128,20 @@ async function workerRun(ProgramRun, module, { steps }, shown) {
   });
 }
 
-// What the server has written so far, headers included.
+// What the server has written so far, headers included: sent() now, and
+// sentBy(time) as it stood at the last response finished by time (on the
+// system's clock, performance.timeOrigin + performance.now(), as the page's).
 function bytesSent(server) {
   const sockets = new Set();
+  const finished = [];  // [time, bytes sent then]
   server.on('connection', (socket) => sockets.add(socket));
-  return () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  const sent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  server.on('request', (request, response) => response.on('finish', () => {
+    finished.push([performance.timeOrigin + performance.now(), sent()]);
+  }));
+  const sentBy = (time) => Math.max(0,
+    ...finished.filter(([at]) => at <= time).map(([, bytes]) => bytes));
+  return { sent, sentBy };
 }
 
 const screenText = (page) => page.$$eval('#terminal .xterm-rows > div',
@@ -139,30 +155,58 @@ async function waitForScreen(page, wanted) {
   }, wanted, { polling: 'raf', timeout: TIMEOUT_MS });
 }
 
+// In the page: window.benchResult, a promise of the milliseconds from the
+// Enter key's arrival in the page to the terminal's rows showing wanted (the
+// frame that draws it), both on the page's own clock, so that the driver's
+// way of noticing the screen (its polling, its round trips) is not counted.
+function watchResult(wanted) {
+  const rows = document.querySelector('#terminal .xterm-rows');
+  const showing = () => rows.textContent.replace(/[\s\u00a0]/g, '').includes(wanted);
+  window.benchResult = new Promise((resolve) => {
+    let entered = null;
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && entered === null) entered = performance.now();
+    }, { capture: true, once: true });
+    const observer = new MutationObserver(() => {
+      if (entered === null || !showing()) return;
+      observer.disconnect();
+      resolve(performance.now() - entered);
+    });
+    observer.observe(rows, { subtree: true, childList: true, characterData: true });
+  });
+}
+
 // A page run in a fresh context: the prompt's time and bytes, and the result's time.
 async function pageRun(browser, url, sent, { program, steps }, shown) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  const sentBefore = sent();
+  const sentBefore = sent.sent();
   const opened = performance.now();
   await page.goto(`${url}#${program}`);
   await waitForScreen(page, shownText(steps[0][0]));
-  const prompt = performance.now() - opened;
-  const bytes = sent() - sentBefore;
+  const promptNoticed = performance.now() - opened;
+  // The page's mark of its first screen: from the page's start, on its clock.
+  const { prompt, promptAt } = await page.evaluate(() => {
+    const [mark] = performance.getEntriesByName('first-shown');
+    return { prompt: mark.startTime, promptAt: performance.timeOrigin + mark.startTime };
+  });
+  const bytes = sent.sentBy(promptAt) - sentBefore;
   for (const [i, [question, value]] of steps.entries()) {
     if (i > 0) await waitForScreen(page, shownText(question));
     await page.keyboard.type(value);
     if (i < steps.length - 1) await page.keyboard.press('Enter');
   }
+  await page.evaluate(watchResult, lastPrompt(steps) + shown);
   const entered = performance.now();
   await page.keyboard.press('Enter');
   await waitForScreen(page, lastPrompt(steps) + shown);
-  const result = performance.now() - entered;
+  const noticed = performance.now() - entered;
+  const result = await page.evaluate(() => window.benchResult);
   if (!shownText(await screenText(page)).includes(lastPrompt(steps) + shown)) {
     throw new Error(`${program}: the page did not show ${shown}`);
   }
   await context.close();
-  return { prompt, bytes, result };
+  return { prompt, promptNoticed, bytes, result, noticed };
 }
 
 async function folderBytes(folder) {
@@ -172,7 +216,8 @@ async function folderBytes(folder) {
 }
 
 const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
-const { server, url } = await serveFolder(site, 0);
+const { server, url, compressed } = await serveFolder(site, 0);
+await compressed;  // as a server that has settled sends them
 const sent = bytesSent(server);
 const browser = await launchBrowser();
 const rows = [];
@@ -185,19 +230,21 @@ try {
     const shown = (await nativeRun(reference, computation, null)).slice(lastPrompt(computation.steps).length);
     const traced = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
     const untraced = new WebAssembly.Module(await readFile(path.join(untracedDir, `${program}.wasm`)));
-    const times = { page: [], traced: [], untraced: [], clang: [], gxx: [] };
+    const times = { page: [], noticed: [], traced: [], untraced: [], clang: [], gxx: [] };
     const pages = [];
     for (let i = 0; i < RUNS; ++i) {
       const run = await pageRun(browser, url, sent, computation, shown);
       pages.push(run);
       times.page.push(run.result);
+      times.noticed.push(run.noticed);
       times.traced.push(await workerRun(ProgramRun, traced, computation, shown));
       times.untraced.push(await workerRun(ProgramRun, untraced, computation, shown));
       times.clang.push(await nativeRun(path.join(clangDir, program), computation, shown));
       if (!computation.noGxx) times.gxx.push(await nativeRun(path.join(gxxDir, program), computation, shown));
     }
     if (firstPrompt === null) {
-      firstPrompt = { prompt: median(pages.map((run) => run.prompt)), bytes: median(pages.map((run) => run.bytes)) };
+      firstPrompt = Object.fromEntries(['prompt', 'promptNoticed', 'bytes']
+        .map((key) => [key, median(pages.map((run) => run[key]))]));
     }
     const m = Object.fromEntries(Object.entries(times).map(([key, values]) => [key, values.length ? median(values) : NaN]));
     rows.push([label(computation), m]);
@@ -210,13 +257,14 @@ try {
 const ms = (value) => (Number.isNaN(value) ? '-' : value.toFixed(1));
 const ratio = (a, b) => (Number.isNaN(a) || Number.isNaN(b) ? '-' : (a / b).toFixed(2));
 console.log(`bytes until the first prompt   ${firstPrompt.bytes}`);
-console.log(`time to the first prompt       ${firstPrompt.prompt.toFixed(0)} ms`);
+console.log(`time to the first prompt       ${firstPrompt.prompt.toFixed(0)} ms`
+  + ` (noticed by the driver: ${firstPrompt.promptNoticed.toFixed(0)} ms)`);
 console.log(`module bytes in the folder     ${await folderBytes(path.join(site, 'programs'))}`);
 console.log('');
-console.log('| computation | page | traced | untraced | clang | g++ | page / clang | page / g++ | traced / untraced |');
-console.log('|---|---|---|---|---|---|---|---|---|');
+console.log('| computation | page | noticed | traced | untraced | clang | g++ | page / clang | page / g++ | traced / untraced |');
+console.log('|---|---|---|---|---|---|---|---|---|---|');
 for (const [name, m] of rows) {
-  console.log(`| ${name} | ${ms(m.page)} | ${ms(m.traced)} | ${ms(m.untraced)} | ${ms(m.clang)} | ${ms(m.gxx)} `
+  console.log(`| ${name} | ${ms(m.page)} | ${ms(m.noticed)} | ${ms(m.traced)} | ${ms(m.untraced)} | ${ms(m.clang)} | ${ms(m.gxx)} `
     + `| ${ratio(m.page, m.clang)} | ${ratio(m.page, m.gxx)} | ${ratio(m.traced, m.untraced)} |`);
 }
 console.log('(milliseconds, medians)');

@@ -1,6 +1,7 @@
 // The page: the list of programs, the terminal, and the run of the program
 // chosen. A program runs in a worker (program_run.js), so that a long
 // computation never holds up the page; the link #NAME starts program NAME.
+import { startWorker } from './page_start.js';  // first: the first run's worker and module
 import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
@@ -31,13 +32,13 @@ const stepView = new StepView(element('steps'), {
 });
 let run = null;
 let runName = null;
-
-function startWorker(onMessage) {
-  const worker = new Worker(new URL('./program_worker.js', import.meta.url), { type: 'module' });
-  worker.onmessage = (event) => onMessage(event.data);
-  worker.onerror = (event) => onMessage({ kind: 'fault', message: event.message });
-  return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
-}
+// Settles once the page shows what it first shows: the first run's first
+// screen (its prompt), its end, or the list alone when no program starts;
+// the mark FIRST_SHOWN tells when (for the benchmark).
+const FIRST_SHOWN = 'first-shown';
+let firstShown;
+const shown = new Promise((resolve) => { firstShown = resolve; });
+shown.then(() => performance.mark(FIRST_SHOWN));
 
 function showState(words, running) {
   element('run-state').textContent = words;
@@ -85,11 +86,12 @@ function start(name, steps = {}) {
     startWorker,
     stepBuffer: stepView.start(name, steps),
     onOutput: (bytes) => {
-      terminal.write(bytes);
+      terminal.write(bytes, firstShown);
       stepView.recordOutput(bytes);
     },
     // The end is told once the terminal has taken everything written before it.
     onEnd: (end) => terminal.write('', () => {
+      firstShown();
       if (run !== thisRun) return;
       stackView.end(trace);
       stepView.end(trace);
@@ -148,8 +150,9 @@ function note(words) {
 
 if (window.crossOriginIsolated) {
   startFromLink();
+  if (run === null) firstShown();
 } else {
   showState('The programs cannot run yet: see the note above.', false);
   programList.disable();
 }
-setUpSiteWorker({ note, started: () => runName !== null });
+setUpSiteWorker({ note, started: () => runName !== null, shown });

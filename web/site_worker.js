@@ -3,7 +3,10 @@
 // headers that make the page cross-origin isolated. Served without those
 // headers, the page reloads once as soon as the worker answers for it; a new
 // version of the site, once its worker has taken over, is shown by a reload
-// too while no program has been started, else from the next one.
+// too while no program has been started, else from the next one. On a page
+// that is already isolated the worker is registered only once the page has
+// shown what it first shows, so that keeping the site never holds up the
+// first prompt.
 const WORKER = 'service_worker.js';
 const RELOADED = 'site-worker-reloaded';  // in session storage: the one reload was made
 const CONTROL_WAIT_MS = 3000;
@@ -30,9 +33,11 @@ function whenControlled(timeoutMs) {
 }
 
 // note(words): puts a note in view, or takes it away given null; started():
-// whether a program has been started on the page. Resolves to true once the
-// page can run programs, to false when it cannot (the note says why).
-export async function setUpSiteWorker({ note, started }) {
+// whether a program has been started on the page; shown: a promise that
+// settles once the page has shown its first screen (a program's first
+// prompt, or the list alone). Resolves to true once the page can run
+// programs, to false when it cannot (the note says why).
+export async function setUpSiteWorker({ note, started, shown = Promise.resolve() }) {
   const isolated = window.crossOriginIsolated;
   if (isolated) sessionStorage.removeItem(RELOADED);
   if (!('serviceWorker' in navigator)) {
@@ -45,11 +50,13 @@ export async function setUpSiteWorker({ note, started }) {
     if (started()) note(NOTES.newVersion);
     else location.reload();
   });
-  const registering = navigator.serviceWorker.register(WORKER, { updateViaCache: 'none' });
+  const register = () => navigator.serviceWorker.register(WORKER, { updateViaCache: 'none' });
   if (isolated) {
-    registering.catch(() => {});  // the page runs as it is; it is only not kept offline
+    // The page runs as it is; without its worker it is only not kept offline.
+    shown.then(register).catch(() => {});
     return true;
   }
+  const registering = register();
   if (sessionStorage.getItem(RELOADED) !== null) {
     note(NOTES.notIsolated);
     return false;

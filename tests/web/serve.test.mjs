@@ -23,7 +23,9 @@ before(async () => {
   await writeFile(path.join(site, '.hidden'), 'hidden');
   await writeFile(path.join(root, 'secret.txt'), 'secret');
   await symlink(path.join(root, 'secret.txt'), path.join(site, 'link.txt'));
-  ({ server } = await serveFolder(site, 0));
+  let compressed;
+  ({ server, compressed } = await serveFolder(site, 0));
+  await compressed;  // brotli forms, made as the server starts
   port = server.address().port;
 });
 
@@ -44,6 +46,7 @@ function request(line, headers = '') {
       const [head, ...body] = text.split('\r\n\r\n');
       resolve({
         status: Number(head.split(' ')[1]), head: head.toLowerCase(), body: body.join('\r\n\r\n'),
+        tag: /^etag: (\S+)$/im.exec(head)?.[1],
       });
     });
     socket.on('error', reject);
@@ -62,11 +65,26 @@ test('files of the folder come with the headers that isolate the page', async ()
   assert.match(module.head, /content-type: application\/wasm/);
 });
 
-test('text goes out compressed only to a client that takes gzip', async () => {
+test('text goes out compressed only to a client that takes it, brotli first', async () => {
   const plain = await request('GET /index.html HTTP/1.1');
   assert.doesNotMatch(plain.head, /content-encoding/);
-  const compressed = await request('GET /index.html HTTP/1.1', 'Accept-Encoding: gzip, br\r\n');
-  assert.match(compressed.head, /content-encoding: gzip/);
+  const gzip = await request('GET /index.html HTTP/1.1', 'Accept-Encoding: gzip\r\n');
+  assert.match(gzip.head, /content-encoding: gzip/);
+  const brotli = await request('GET /index.html HTTP/1.1', 'Accept-Encoding: gzip, br\r\n');
+  assert.match(brotli.head, /content-encoding: br/);
+});
+
+test('a file asked for again by its entity tag is not sent again', async () => {
+  const first = await request('GET /index.html HTTP/1.1', 'Accept-Encoding: br\r\n');
+  const { tag } = first;
+  const again = await request('GET /index.html HTTP/1.1',
+    `Accept-Encoding: br\r\nIf-None-Match: ${tag}\r\n`);
+  assert.equal(again.status, 304);
+  assert.equal(again.body, '');
+  assert.match(again.head, /cross-origin-embedder-policy: require-corp/);
+  const otherEncoding = await request('GET /index.html HTTP/1.1', `If-None-Match: ${tag}\r\n`);
+  assert.equal(otherEncoding.status, 200);
+  assert.equal(otherEncoding.body, '<!doctype html>page');
 });
 
 test('nothing outside the folder, nothing hidden, nothing but GET and HEAD', async () => {
