@@ -44,7 +44,8 @@ async function tracedRun(program, typed, everyLevel) {
 const RUNS = [
   ['fib_term', '27\r\r', 2 * 196418],  // 2 F(27) - 1 calls of fib, and the main part
   ['fib_sum', '25\r\r', undefined],
-  ['fib_term', '3940\r\r', 15488 + 1],  // refused at call 15488 of fib
+  // Refused at call 244736 of fib: past the 200000 lines the page's trace keeps.
+  ['fib_term', '3930\r\r', 244736 + 1],
 ];
 
 for (const [program, typed, calls] of RUNS) {
