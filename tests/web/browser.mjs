@@ -12,10 +12,12 @@
 // ("Control+C"), down, up, click(selector), focus(selector),
 // waitForFunction(fn, arg, { timeout, polling }), screenshot, close,
 // on('pageerror' | 'console' | 'request'), and textContent, getAttribute,
-// isDisabled, waitForSelector (present, shown or not), waitForTimeout. What
-// differs between the engines is a helper below: setViewport, newContext,
-// tap, setOffline, serviceWorkerScript, axeResults, installabilityErrors. A test that cannot hold in one
-// engine is skipped there with its reason: test(name, { skip: skipIn(...) }).
+// isDisabled, waitForSelector (present, shown or not), waitForTimeout; keys
+// by playwright's names ("Space", "Shift", "ArrowDown"). What differs between
+// the engines is a helper below: setViewport, newContext, tap, setOffline,
+// serviceWorkerScript, axeResults, installabilityErrors. A test that cannot
+// hold in one engine is skipped there with its reason:
+// test(name, { skip: skipIn(...) }).
 import { after, before } from 'node:test';
 
 import { serveFolder } from '../../web/serve.mjs';
