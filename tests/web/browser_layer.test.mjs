@@ -63,11 +63,14 @@ test('a page is as large as asked, 1280 by 720 unless told', async () => {
   await plain.goto(site.url);
   assert.deepEqual(await size(plain), [1280, 720]);
   await plain.close();
-  const small = await site.browser.newPage({ viewport: { width: 360, height: 640 } });
+  const small = await site.browser.newPage({ viewport: { width: 360, height: 640 }, hasTouch: true });
   await small.goto(site.url);
   assert.deepEqual(await size(small), [360, 640]);
+  // Resized, a touch screen's page stays as it was: not reloaded.
+  await small.evaluate(() => { window.before = true; });
   await setViewport(small, { width: 800, height: 500 });
   assert.deepEqual(await size(small), [800, 500]);
+  assert.equal(await small.evaluate(() => window.before), true);
   await small.close();
 });
 

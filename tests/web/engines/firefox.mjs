@@ -219,8 +219,10 @@ export async function launch() {
   return new FirefoxBrowser(await launchInScheme('light'));
 }
 
+// The page's size; its touch and scale stay as they were, as a change of
+// touch reloads the page.
 export function setViewport(page, size) {
-  return page.raw.setViewport(size);
+  return page.raw.setViewport({ ...page.raw.viewport(), ...size });
 }
 
 export function tap(page, selector) {
