@@ -26,12 +26,22 @@ self.addEventListener('install', (event) => {
   })());
 });
 
+// The message a page gets once a new version has taken it over. A page keeps
+// it until its script listens, so a page that takes long to start misses none.
+const NEW_VERSION = 'site-new-version';
+
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
+    let replaced = false;
     for (const name of await caches.keys()) {
-      if (name.startsWith(CACHE_PREFIX) && name !== CACHE) await caches.delete(name);
+      if (name.startsWith(CACHE_PREFIX) && name !== CACHE) {
+        await caches.delete(name);
+        replaced = true;
+      }
     }
     await self.clients.claim();
+    if (!replaced) return;
+    for (const page of await self.clients.matchAll({ type: 'window' })) page.postMessage(NEW_VERSION);
   })());
 });
 

@@ -10,6 +10,7 @@
 const WORKER = 'service_worker.js';
 const RELOADED = 'site-worker-reloaded';  // in session storage: the one reload was made
 const CONTROL_WAIT_MS = 3000;
+const NEW_VERSION = 'site-new-version';  // the worker's message: a new version took over
 
 const NOTES = {
   reloading: 'Preparing the page to run from this server: it reloads once, in a moment.',
@@ -44,12 +45,15 @@ export async function setUpSiteWorker({ note, started, shown = Promise.resolve()
     if (!isolated) note(NOTES.noWorker);
     return isolated;
   }
+  // The worker's word that a new version took the page over; it waits for the
+  // page to listen, where a controllerchange before this point would be missed.
   const updating = controlled();
-  navigator.serviceWorker.addEventListener('controllerchange', () => {
-    if (!updating || !window.crossOriginIsolated) return;
+  navigator.serviceWorker.addEventListener('message', ({ data }) => {
+    if (data !== NEW_VERSION || !updating || !window.crossOriginIsolated) return;
     if (started()) note(NOTES.newVersion);
     else location.reload();
   });
+  navigator.serviceWorker.startMessages();
   const register = () => navigator.serviceWorker.register(WORKER, { updateViaCache: 'none' });
   if (isolated) {
     // The page runs as it is; without its worker it is only not kept offline.

@@ -3,7 +3,7 @@
 // for a line, after vowel_paint's red vowels and after count_up's stack
 // error. Also what a screen reader is told of the terminal, and the
 // terminal's colours against its background.
-//   WEB_SITE=build-web/site node --test tests/web/accessibility.test.mjs
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/accessibility.test.mjs
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -43,7 +43,7 @@ for (const scheme of ['light', 'dark']) {
       assert.equal(await waitForEnd(page), STACK_ERROR);
       await check('after the stack error');
       assert.deepEqual(page.errors, []);
-      await page.closeAll();
+      await page.close();
     });
   }
 }
@@ -86,7 +86,7 @@ for (const c of TRANSCRIPTS) {
     }
     assert.deepEqual(await page.$eval('#run-state', (state) =>
       [state.getAttribute('role'), state.textContent]), ['status', c.end]);
-    await page.closeAll();
+    await page.close();
   });
 }
 

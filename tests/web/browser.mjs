@@ -12,10 +12,12 @@
 // ("Control+C"), down, up, click(selector), focus(selector),
 // waitForFunction(fn, arg, { timeout, polling }), screenshot, close,
 // on('pageerror' | 'console' | 'request'), and textContent, getAttribute,
-// isDisabled, waitForSelector (present, shown or not), waitForTimeout. What
-// differs between the engines is a helper below: setViewport, newContext,
-// setOffline, serviceWorkerScript, axeResults. A test that cannot hold in one
-// engine is skipped there with its reason: test(name, { skip: skipIn(...) }).
+// isDisabled, waitForSelector (present, shown or not), waitForTimeout; keys
+// by playwright's names ("Space", "Shift", "ArrowDown"). What differs between
+// the engines is a helper below: setViewport, newContext, tap, setOffline,
+// serviceWorkerScript, axeResults, installabilityErrors. A test that cannot
+// hold in one engine is skipped there with its reason:
+// test(name, { skip: skipIn(...) }).
 import { after, before } from 'node:test';
 
 import { serveFolder } from '../../web/serve.mjs';
@@ -35,7 +37,8 @@ const engine = await ENGINES[ENGINE]();
 
 // The browser: browser.newPage(options), browser.newContext(options) (its
 // pages share storage and service workers), browser.close(). options:
-// { viewport: { width, height }, deviceScaleFactor }, 1280 by 720 by default.
+// { viewport: { width, height }, deviceScaleFactor, hasTouch, isMobile,
+// colorScheme: 'light' or 'dark' }, 1280 by 720 and light by default.
 export function launchBrowser() {
   return engine.launch();
 }
@@ -73,6 +76,12 @@ export function setViewport(page, { width, height }) {
   return engine.setViewport(page, { width, height });
 }
 
+// A touch on the element's middle, as a finger's on a touch screen; the
+// page was opened with hasTouch.
+export function tap(page, selector) {
+  return engine.tap(page, selector);
+}
+
 // A context of its own, as a second visitor's profile: context.newPage(options),
 // context.close().
 export function newContext(browser, options) {
@@ -97,4 +106,13 @@ export async function serviceWorkerScript(page, { timeout } = {}) {
 // options: { include, exclude: [selector], tags: ['wcag2a', ...], disableRules: [id] }.
 export function axeResults(page, options) {
   return engine.axeResults(page, options);
+}
+
+// What the browser finds missing for the page to be installed as an app, by
+// its own names; only an engine that can say has it.
+export function installabilityErrors(page) {
+  if (engine.installabilityErrors === undefined) {
+    throw new Error(`${ENGINE} cannot tell whether a page can be installed`);
+  }
+  return engine.installabilityErrors(page);
 }

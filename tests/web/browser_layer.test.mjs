@@ -1,8 +1,9 @@
 // The helpers of browser.mjs hold in the engine under test, where a test of
-// the page relies on them: a page's errors reach it, a page's size is the one
-// asked for, pages of their own share no storage while pages of one context
-// do, offline cuts the network but not the service worker's cache, and
-// axe-core's findings follow the options.
+// the page relies on them: a page's errors reach it, a page's size and colour
+// scheme are the ones asked for, a tap is a touch, pages of their own share
+// no storage while pages of one context do, offline cuts the network but not
+// the service worker's cache, Space is a key, and axe-core's findings follow
+// the options.
 //   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser_layer.test.mjs
 import assert from 'node:assert/strict';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
@@ -12,7 +13,7 @@ import { after, before, test } from 'node:test';
 
 import { serveFolder } from '../../web/serve.mjs';
 import { axeResults, newContext, serviceWorkerScript, setOffline, setViewport,
-  siteInBrowser, skipIn } from './browser.mjs';
+  siteInBrowser, skipIn, tap } from './browser.mjs';
 
 const site = siteInBrowser();
 
@@ -62,12 +63,58 @@ test('a page is as large as asked, 1280 by 720 unless told', async () => {
   await plain.goto(site.url);
   assert.deepEqual(await size(plain), [1280, 720]);
   await plain.close();
-  const small = await site.browser.newPage({ viewport: { width: 360, height: 640 } });
+  const small = await site.browser.newPage({ viewport: { width: 360, height: 640 }, hasTouch: true });
   await small.goto(site.url);
   assert.deepEqual(await size(small), [360, 640]);
+  // Resized, a touch screen's page stays as it was: not reloaded.
+  await small.evaluate(() => { window.before = true; });
   await setViewport(small, { width: 800, height: 500 });
   assert.deepEqual(await size(small), [800, 500]);
+  assert.equal(await small.evaluate(() => window.before), true);
   await small.close();
+});
+
+test('a page is in the colour scheme asked for, light unless told, in a context too', async () => {
+  const dark = () => matchMedia('(prefers-color-scheme: dark)').matches;
+  const plain = await site.browser.newPage();
+  const darkPage = await site.browser.newPage({ colorScheme: 'dark' });
+  const context = await newContext(site.browser, { colorScheme: 'dark' });
+  const inContext = await context.newPage();
+  for (const page of [plain, darkPage, inContext]) await page.goto(site.url);
+  assert.deepEqual([await plain.evaluate(dark), await darkPage.evaluate(dark),
+    await inContext.evaluate(dark)], [false, true, true]);
+  await Promise.all([plain.close(), darkPage.close(), context.close()]);
+});
+
+// What the button at the page's top left heard: its events' types, a click's
+// with the pointer's type, once it was pressed or tapped.
+async function pressedButton(options) {
+  const page = await site.browser.newPage(options);
+  await page.goto(site.url);
+  await page.evaluate(() => {
+    const button = document.createElement('button');
+    button.id = 'pressed';
+    button.textContent = 'press';
+    button.style.cssText = 'position: fixed; left: 0; top: 0; z-index: 9';
+    window.heard = [];
+    button.addEventListener('click', (event) => window.heard.push(`click ${event.pointerType}`));
+    button.addEventListener('keydown', (event) => window.heard.push(`key ${event.key}`));
+    document.body.append(button);
+  });
+  return page;
+}
+
+test('a tap is a touch that clicks; Space is a key of its own', async () => {
+  const touched = await pressedButton({ hasTouch: true, isMobile: true });
+  await tap(touched, '#pressed');
+  assert.deepEqual(await touched.evaluate(() => window.heard), ['click touch']);
+  await touched.close();
+  const pressed = await pressedButton();
+  await pressed.focus('#pressed');
+  await pressed.keyboard.press('Space');
+  await pressed.waitForFunction(() => window.heard.length === 2);
+  assert.deepEqual(await pressed.evaluate(() => window.heard), ['key  ', 'click ']);
+  await pressed.close();
 });
 
 test('pages of their own share no storage; pages of one context do', async () => {

@@ -1,11 +1,11 @@
-// The site on any static host and offline, in headless Chromium: served with
-// no special headers it reloads once and runs its programs; after one visit
-// it runs a program never run before with the server gone, and reloads; a
-// new version of the site replaces the one kept; opened as a file it says
-// how to serve the folder; a module that cannot be loaded says so; and it
-// can be installed. Each test serves a copy of the site of its own, on an
-// origin of its own.
-//   WEB_SITE=build-web/site node --test tests/web/hosting.test.mjs
+// The site on any static host and offline, in a headless browser
+// (browser.mjs): served with no special headers it reloads once and runs its
+// programs; after one visit it runs a program never run before with the
+// server gone, and reloads; a new version of the site replaces the one kept;
+// opened as a file it says how to serve the folder; a module that cannot be
+// loaded says so; it has an icon of its own and can be installed. Each test
+// serves a copy of the site of its own, on an origin of its own.
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/hosting.test.mjs
 import assert from 'node:assert/strict';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -13,27 +13,16 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { installabilityErrors, launchBrowser, newContext, setOffline, skipIn } from './browser.mjs';
 import { serveFolder } from '../../web/serve.mjs';
 import { stampWorker } from '../../web/stamp_worker.mjs';
 
 const TIMEOUT_MS = 20_000;
 
-// The browser's own parts, one helper each.
-// A fresh profile: no worker, no cache, no storage from another test.
-const newContext = (browser) => browser.newContext();
-// The browser offline, its requests failing as with no network.
-const goOffline = (context) => context.setOffline(true);
-// What the browser finds missing for the page to be installed, but that the
-// test's profile is a private one.
-async function installabilityErrors(page) {
-  const session = await page.context().newCDPSession(page);
-  const { installabilityErrors: errors } = await session.send('Page.getInstallabilityErrors');
-  return errors.map((error) => error.errorId).filter((id) => id !== 'in-incognito');
-}
-
 let browser;
 let root;
+// Every copy's server, stopped after the tests should one of them fail first.
+const servers = [];
 
 before(async () => {
   browser = await launchBrowser();
@@ -41,6 +30,7 @@ before(async () => {
 });
 
 after(async () => {
+  for (const server of servers) server.close();
   await browser?.close();
   await rm(root, { recursive: true, force: true });
 });
@@ -51,6 +41,7 @@ async function servedCopy(name, options = {}, change = async () => {}) {
   await cp(process.env.WEB_SITE, folder, { recursive: true });
   await change(folder);
   const { server, url } = await serveFolder(folder, 0, options);
+  servers.push(server);
   const stop = () => new Promise((resolve) => {
     server.close(resolve);
     server.closeAllConnections();
@@ -58,6 +49,8 @@ async function servedCopy(name, options = {}, change = async () => {}) {
   return { folder, url, stop };
 }
 
+// A page in a fresh profile (no worker, no cache, no storage from another
+// test) at url.
 async function openPage(url) {
   const context = await newContext(browser);
   const page = await context.newPage();
@@ -126,7 +119,7 @@ test('after one visit, with the server gone, a program not run before runs, and 
     const { context, page } = await openPage(site.url);
     await waitReady(page);
     await site.stop();
-    await goOffline(context);
+    await setOffline(page);
     await runProgram(page, ...POWER);
     await page.goto(site.url);
     await waitReady(page);
@@ -147,10 +140,10 @@ test('a new version of the site replaces the one kept, offline too', async () =>
   await page.waitForFunction(() => document.title.endsWith('version two'), null,
     { timeout: TIMEOUT_MS });
   await site.stop();
-  await goOffline(context);
+  await setOffline(page);
   await page.goto(site.url);
   await waitReady(page);
-  assert.match(await page.title(), /version two$/);
+  assert.match(await page.evaluate(() => document.title), /version two$/);
   const caches = await page.evaluate(() => caches.keys());
   assert.equal(caches.length, 1, caches.join(', '));
   await runProgram(page, ...GCD);
@@ -182,11 +175,10 @@ test('a module that cannot be loaded ends the run with a note that says so', asy
   await site.stop();
 });
 
-test('the page can be installed, with an icon of its own', async () => {
-  const site = await servedCopy('install', { plain: true });
+test('the page has a manifest with an icon of its own', async () => {
+  const site = await servedCopy('manifest', { plain: true });
   const { context, page } = await openPage(site.url);
   await waitReady(page);
-  assert.deepEqual(await installabilityErrors(page), []);
   const icon = await page.evaluate(async () => {
     const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
     const image = new Image();
@@ -195,6 +187,17 @@ test('the page can be installed, with an icon of its own', async () => {
     return { name: manifest.name, width: image.naturalWidth };
   });
   assert.deepEqual(icon, { name: 'Recursion exercises', width: 512 });
+  await context.close();
+  await site.stop();
+});
+
+test('the page can be installed', {
+  skip: skipIn('firefox', 'it installs no page as an app, so it has no check to ask'),
+}, async () => {
+  const site = await servedCopy('install', { plain: true });
+  const { context, page } = await openPage(site.url);
+  await waitReady(page);
+  assert.deepEqual(await installabilityErrors(page), []);
   await context.close();
   await site.stop();
 });

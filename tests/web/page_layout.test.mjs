@@ -1,11 +1,11 @@
 // The page laid out at each of its four screen sizes, and used by keyboard
-// alone, in real headless Chromium.
-//   WEB_SITE=build-web/site node --test tests/web/page_layout.test.mjs
+// alone, in a headless browser (browser.mjs).
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/page_layout.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { siteInBrowser } from './browser.mjs';
-import { SIDE_BY_SIDE_WIDTH, SIZES, openAtSize, tap } from './page_sizes.mjs';
+import { siteInBrowser, tap } from './browser.mjs';
+import { SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
 const COLUMNS = 80;
@@ -57,7 +57,7 @@ for (const size of SIZES) {
       }
     }
     assert.deepEqual(page.errors, []);
-    await page.closeAll();
+    await page.close();
   });
 }
 
@@ -132,7 +132,7 @@ test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses 
   assert.match(rows[2], /^ 31 32 /);
   const width = await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().right);
   assert.ok(width <= phone.width);
-  await page.closeAll();
+  await page.close();
 });
 
 async function shiftTab(page) {
@@ -189,7 +189,7 @@ test('by keyboard alone: the list, the terminal, Stop and Run again', async () =
   await waitForRow(page, COUNT_PROMPT);
   assert.equal(await focused(page), 'terminal');
   assert.deepEqual(page.errors, []);
-  await page.closeAll();
+  await page.close();
 });
 
 test('the focus ring is not the mark of the chosen program', async () => {
@@ -208,5 +208,5 @@ test('the focus ring is not the mark of the chosen program', async () => {
   assert.equal(chosen.outline, 'none');
   assert.notEqual(focusedOne.outline, 'none');
   assert.notEqual(focusedOne.background, chosen.background);
-  await page.closeAll();
+  await page.close();
 });

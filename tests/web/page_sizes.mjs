@@ -1,7 +1,7 @@
-// The four screens the page is laid out for, and the browser calls that
-// differ between engines, one helper each: a page at a screen's size (and
-// colour scheme), a tap, and the accessibility check.
-import { AxeBuilder } from '@axe-core/playwright';
+// The four screens the page is laid out for, a page of its own at one of
+// them (in a colour scheme), and the accessibility check, over browser.mjs
+// in either engine.
+import { axeResults } from './browser.mjs';
 
 // phone: a touch screen, where a tap focuses and brings up the keyboard.
 export const SIZES = [
@@ -14,24 +14,19 @@ export const SIZES = [
 // From this width on the stack view stands beside the terminal.
 export const SIDE_BY_SIDE_WIDTH = 1024;
 
-// A new page of its own at size, in colorScheme ('light' or 'dark'), at url.
+// A new page of its own at size, in colorScheme ('light' or 'dark'), at url;
+// page.errors gathers its script errors.
 export async function openAtSize(browser, url, size, colorScheme = 'light') {
-  const context = await browser.newContext({
+  const page = await browser.newPage({
     viewport: { width: size.width, height: size.height },
     isMobile: Boolean(size.phone),
     hasTouch: Boolean(size.phone),
     colorScheme,
   });
-  const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  page.closeAll = () => context.close();
   await page.goto(url);
   return page;
-}
-
-export function tap(page, selector) {
-  return page.tap(selector);
 }
 
 const WCAG_AA = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
@@ -39,7 +34,7 @@ const WCAG_AA = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
 // The page's failures of WCAG 2.1 AA that the checker finds, each as
 // "rule: the elements".
 export async function accessibilityViolations(page) {
-  const { violations } = await new AxeBuilder({ page }).withTags(WCAG_AA).analyze();
+  const { violations } = await axeResults(page, { tags: WCAG_AA });
   return violations.map((violation) => `${violation.id}: `
     + violation.nodes.map((node) => node.target.join(' ')).join(', '));
 }

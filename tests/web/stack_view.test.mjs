@@ -78,13 +78,22 @@ test('the view moves while fib_term 64 computes, and ends on its counts', async 
   await page.keyboard.press('Enter');
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
   // The first calls as a tree, under how many more there were and the calls
-  // at each level of those traced, in bands of two levels over the 65 levels
-  // (main at 0, fib(64) at 1, ...).
+  // at each level of those traced, in bands of levels of one size from 0:
+  // one call at each of the first levels (main at 0, fib(64) at 1, fib(62)
+  // at 2, ...), as the calls at the next are made long after.
   const texts = await treeTexts(page);
   assert.equal(texts[0],
     'the first 5,000 of 21,220,419,715,446 calls are drawn: 21,220,419,710,446 more were made');
   assert.match(texts[1], /^Calls at each level, of the first [\d,]+ calls, those traced; the deepest level the run entered: 63$/);
-  assert.deepEqual(texts.slice(2, 6), ['levels 0 to 1', '2', 'levels 2 to 3', '2']);
+  const bands = [];
+  for (let i = 2; /^levels? \d/.test(texts[i]); i += 2) {
+    const [first, last = first] = texts[i].match(/\d+/g).map(Number);
+    bands.push({ first, last, calls: Number(texts[i + 1].replaceAll(',', '')) });
+  }
+  const band = bands[0].last + 1;
+  bands.forEach(({ first, last }, i) => assert.ok(first === i * band && last < first + band
+    && (last === first + band - 1 || i === bands.length - 1), JSON.stringify(bands)));
+  assert.deepEqual(bands.slice(0, 2).map(({ calls }) => calls), [band, band]);
   const tree = texts.indexOf('main');
   assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(64)', 'fib(62)', 'fib(60)']);
   assert.deepEqual(page.errors, []);

@@ -1,10 +1,10 @@
-// The steps of a run in headless Chromium: fib_term 6 held at each call and
-// return in step mode, into 15 calls and out again; the screen at a step of
-// count_up 20 against the native program's transcript cut at the same call;
-// back and forward through every step agree; count_up 3000's refusal; a link
-// to a step run again on another page; the break key and Stop while held;
-// scripts/trace's HTML file, opened from the file system.
-//   WEB_SITE=build-web/site node --test tests/web/step_view.test.mjs
+// The steps of a run in a headless browser (browser.mjs): fib_term 6 held at
+// each call and return in step mode, into 15 calls and out again; the screen
+// at a step of count_up 20 against the native program's transcript cut at the
+// same call; back and forward through every step agree; count_up 3000's
+// refusal; a link to a step run again on another page; the break key and Stop
+// while held; scripts/trace's HTML file, opened from the file system.
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/step_view.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync } from 'node:fs';

@@ -47,8 +47,8 @@ class ChromiumPage extends PortablePage {
   }
 }
 
-const contextOptions = ({ viewport = DEFAULT_VIEWPORT, deviceScaleFactor } = {}) =>
-  ({ viewport, deviceScaleFactor });
+const contextOptions = ({ viewport = DEFAULT_VIEWPORT, deviceScaleFactor, hasTouch, isMobile,
+  colorScheme = 'light' } = {}) => ({ viewport, deviceScaleFactor, hasTouch, isMobile, colorScheme });
 
 class ChromiumContext {
   constructor(context) { this.raw = context; }
@@ -86,6 +86,19 @@ export function setViewport(page, size) {
 // Offline for the page's whole context: its workers and service worker too.
 export function setOffline(page, offline) {
   return page.raw.context().setOffline(offline);
+}
+
+// A touch on the element's middle; the page needs hasTouch.
+export function tap(page, selector) {
+  return page.raw.tap(selector);
+}
+
+// What the browser finds missing for the page to be installed as an app,
+// by the names it gives them, but that the test's profile is a private one.
+export async function installabilityErrors(page) {
+  const session = await page.raw.context().newCDPSession(page.raw);
+  const { installabilityErrors: errors } = await session.send('Page.getInstallabilityErrors');
+  return errors.map((error) => error.errorId).filter((id) => id !== 'in-incognito');
 }
 
 export function axeResults(page,

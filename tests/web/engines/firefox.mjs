@@ -3,7 +3,9 @@
 // firefox-esr found on PATH. puppeteer gives each launch a fresh profile; each
 // new page here gets a fresh browser context of its own, as playwright's do,
 // so that no storage or service worker passes from one page to the next.
-// The page wrapper takes playwright's argument order and key names.
+// The page wrapper takes playwright's argument order and key names. A colour
+// scheme is a setting of the whole browser in Firefox: pages asked for in
+// another scheme open in a second browser launched with it.
 import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
@@ -14,6 +16,12 @@ import { DEFAULT_TIMEOUT_MS, DEFAULT_VIEWPORT, PortablePage } from './portable_p
 const MODIFIERS = ['Control', 'Shift', 'Alt', 'Meta'];
 // playwright's wait names where puppeteer's differ.
 const WAIT_UNTIL = new Map([['networkidle', 'networkidle0'], ['commit', 'domcontentloaded']]);
+// playwright's key names where puppeteer's differ.
+const KEY_NAMES = new Map([['Space', ' ']]);
+const keyName = (key) => KEY_NAMES.get(key) ?? key;
+// The preference that sets prefers-color-scheme for the pages' content.
+const SCHEME_PREFERENCE = 'layout.css.prefers-color-scheme.content-override';
+const SCHEME_VALUES = { dark: 0, light: 1 };
 
 const json = (value) => (value === undefined ? 'undefined' : JSON.stringify(value));
 
@@ -99,11 +107,11 @@ class FirefoxPage extends PortablePage {
       press: async (chord, options) => {
         const { held, key } = splitChord(chord);
         for (const modifier of held) await keyboard.down(modifier);
-        await keyboard.press(key, options);
+        await keyboard.press(keyName(key), options);
         for (const modifier of held.reverse()) await keyboard.up(modifier);
       },
-      down: (key) => keyboard.down(key),
-      up: (key) => keyboard.up(key),
+      down: (key) => keyboard.down(keyName(key)),
+      up: (key) => keyboard.up(keyName(key)),
     };
   }
 
@@ -131,13 +139,23 @@ class FirefoxPage extends PortablePage {
   // the same place on two frames, as playwright's click does; a press that
   // lands elsewhere, because the page moved the element in between, is kept
   // from the page and the click tried again.
-  async click(selector, { button, clickCount, delay, timeout = DEFAULT_TIMEOUT_MS } = {}) {
+  click(selector, { button, clickCount, delay, timeout } = {}) {
+    return this.pressOn(selector, (x, y) => this.raw.mouse.click(x, y,
+      { button, count: clickCount, delay }), timeout);
+  }
+
+  // A touch on the element's middle, aimed as a click is.
+  tap(selector, { timeout } = {}) {
+    return this.pressOn(selector, (x, y) => this.raw.touchscreen.tap(x, y), timeout);
+  }
+
+  async pressOn(selector, press, timeout = DEFAULT_TIMEOUT_MS) {
     const deadline = Date.now() + timeout;
     for (;;) {
       const point = await this.waitForFunction(aimAt, selector,
         { timeout: Math.max(deadline - Date.now(), 1) });
       const { x, y } = await point.jsonValue();
-      await this.raw.mouse.click(x, y, { button, count: clickCount, delay });
+      await press(x, y);
       // A click that loaded another document took the guard with it.
       if (await this.raw.evaluate(disarm).catch(() => true)) return;
     }
@@ -152,10 +170,10 @@ class FirefoxPage extends PortablePage {
   close() { return this.ownContext ? this.ownContext.close() : this.raw.close(); }
 }
 
-async function openPage(context, { viewport = DEFAULT_VIEWPORT, deviceScaleFactor = 1 } = {},
-  ownContext = null) {
+async function openPage(context, { viewport = DEFAULT_VIEWPORT, deviceScaleFactor = 1,
+  hasTouch = false, isMobile = false } = {}, ownContext = null) {
   const page = await context.newPage();
-  await page.setViewport({ ...viewport, deviceScaleFactor });
+  await page.setViewport({ ...viewport, deviceScaleFactor, hasTouch, isMobile });
   return new FirefoxPage(page, ownContext);
 }
 
@@ -165,30 +183,50 @@ class FirefoxContext {
   close() { return this.raw.close(); }
 }
 
+function launchInScheme(colorScheme) {
+  if (!(colorScheme in SCHEME_VALUES)) throw new Error(`no colour scheme ${colorScheme}`);
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: firefoxPath(), headless: true, defaultViewport: null,
+    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme] },
+  });
+}
+
+// The browsers, one for each colour scheme asked for, light first.
 class FirefoxBrowser {
-  constructor(browser) { this.raw = browser; }
+  constructor(light) { this.inScheme = new Map([['light', Promise.resolve(light)]]); }
+
+  inSchemeOf({ colorScheme = 'light' } = {}) {
+    if (!this.inScheme.has(colorScheme)) this.inScheme.set(colorScheme, launchInScheme(colorScheme));
+    return this.inScheme.get(colorScheme);
+  }
 
   async newPage(options) {
-    const context = await this.raw.createBrowserContext();
+    const context = await (await this.inSchemeOf(options)).createBrowserContext();
     return openPage(context, options, context);
   }
 
   async newContext(options) {
-    return new FirefoxContext(await this.raw.createBrowserContext(), options);
+    const browser = await this.inSchemeOf(options);
+    return new FirefoxContext(await browser.createBrowserContext(), options);
   }
 
-  close() { return this.raw.close(); }
+  async close() {
+    await Promise.all([...this.inScheme.values()].map(async (browser) => (await browser).close()));
+  }
 }
 
 export async function launch() {
-  const browser = await puppeteer.launch({
-    browser: 'firefox', executablePath: firefoxPath(), headless: true, defaultViewport: null,
-  });
-  return new FirefoxBrowser(browser);
+  return new FirefoxBrowser(await launchInScheme('light'));
 }
 
+// The page's size; its touch and scale stay as they were, as a change of
+// touch reloads the page.
 export function setViewport(page, size) {
-  return page.raw.setViewport(size);
+  return page.raw.setViewport({ ...page.raw.viewport(), ...size });
+}
+
+export function tap(page, selector) {
+  return page.tap(selector);
 }
 
 // Offline for the page's own requests: a service worker's own fetches still
