@@ -109,7 +109,7 @@ for (const size of SIZES) {
         assert.ok(at[part] <= at.screen, `${part} wider than the screen ${JSON.stringify(at)}`);
       }
       assert.deepEqual(page.errors, []);
-      await page.closeAll();
+      await page.close();
     });
 }
 
