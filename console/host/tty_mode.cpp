@@ -29,6 +29,19 @@ termios quiet_settings(const termios& saved) {
   return t;
 }
 
+// Raw mode turns flow control off, and then no key can start output that
+// the terminal's flow control stopped while the user's settings were in
+// force: during a stop, or on a paste it was still taking in just as raw mode
+// came back. Output is started again, so that nothing waits for the terminal
+// for ever.
+void restart_held_output() {
+  const bool flow_control_dropped =
+      (saved_settings.c_iflag & IXON) != 0 && (applied.c_iflag & IXON) == 0;
+  if (!flow_control_dropped) return;
+  tcflow(tty_fd, TCOOFF);  // a stop by a key yields only to a start after a stop
+  tcflow(tty_fd, TCOON);
+}
+
 }  // namespace
 
 bool tty_setup(int fd, TtyUse use) {
@@ -56,5 +69,7 @@ void tty_suspend() {
 }
 
 void tty_resume() {
-  if (tty_fd >= 0 && mode_wanted) tcsetattr(tty_fd, TCSANOW, &applied);
+  if (tty_fd < 0 || !mode_wanted) return;
+  tcsetattr(tty_fd, TCSANOW, &applied);
+  restart_held_output();
 }

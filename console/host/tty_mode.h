@@ -30,4 +30,6 @@ void tty_restore();
 // Puts the saved settings back while the process is stopped.
 void tty_suspend();
 // The mode again after a stop, unless the settings were restored for good.
+// When raw mode turns the user's flow control off, output the terminal has
+// stopped is started again: no key could start it in raw mode.
 void tty_resume();
