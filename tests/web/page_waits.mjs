@@ -14,6 +14,15 @@ export function waitForRow(page, text) {
     .some((row) => row.textContent.replace(/\u00a0/g, ' ').includes(wanted)), [ROWS, text]);
 }
 
+// Until the terminal's last row that holds text ends with text.
+export function waitForLastRow(page, timeout, text) {
+  return page.waitForFunction(([selector, wanted]) => {
+    const rows = [...document.querySelectorAll(selector)]
+      .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).filter((row) => row !== '');
+    return rows.length > 0 && rows.at(-1).endsWith(wanted);
+  }, [ROWS, text], { timeout });
+}
+
 // Until the run has ended; gives how the page puts the end in words.
 export async function waitForEnd(page) {
   await page.waitForFunction(() =>

@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { siteInBrowser, terminalRows } from './browser.mjs';
+import { waitForLastRow } from './page_waits.mjs';
 
 const TIMEOUT_MS = 20_000;
 
@@ -23,25 +24,17 @@ async function openProgram(program) {
   return page;
 }
 
-// Waits until the terminal's last row that holds text ends with text.
-async function waitRow(page, text) {
-  await page.waitForFunction((wanted) => {
-    const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')]
-      .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).filter((row) => row !== '');
-    return rows.length > 0 && rows.at(-1).endsWith(wanted);
-  }, text, { timeout: TIMEOUT_MS });
-}
 
 // Answers each prompt in turn, then gives the final Enter once the last row
 // shows the result.
 async function answer(page, steps, result) {
   for (const [prompt, value] of steps) {
-    await waitRow(page, prompt.trimEnd());
+    await waitForLastRow(page, TIMEOUT_MS, prompt.trimEnd());
     await page.keyboard.type(value);
     await page.keyboard.press('Enter');
   }
   if (result !== undefined) {
-    await waitRow(page, result);
+    await waitForLastRow(page, TIMEOUT_MS, result);
     await page.keyboard.press('Enter');
   }
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
@@ -55,7 +48,7 @@ const treeTexts = (page) => page.$$eval('#calls svg text', (texts) => texts.map(
 
 test('the view moves while fib_term 64 computes, and ends on its counts', async () => {
   const page = await openProgram('fib_term');
-  await waitRow(page, '...koji clan:');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
   // Every change of the counts while the program runs, as the page shows it.
   await page.evaluate(() => {
     const view = document.getElementById('side-panel');

@@ -14,6 +14,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
+import { waitForLastRow } from './page_waits.mjs';
 import { parseTrace } from '../../web/trace_events.js';
 
 const TIMEOUT_MS = 20_000;
@@ -31,14 +32,6 @@ async function openPage(hash) {
 
 const panel = (page) => page.$eval('#steps', (element) => ({ ...element.dataset }));
 
-// Waits until the live terminal's last row with text ends with text.
-async function waitRow(page, text) {
-  await page.waitForFunction((wanted) => {
-    const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')]
-      .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).filter((row) => row !== '');
-    return rows.length > 0 && rows.at(-1).endsWith(wanted);
-  }, text, { timeout: TIMEOUT_MS });
-}
 
 async function typeLine(page, text) {
   await page.focus('#terminal textarea');
@@ -67,9 +60,9 @@ async function shown(page, n) {
 // A finished run of program on the lines typed, the last after its result.
 async function finishedRun(program, prompt, lines, result) {
   const page = await openPage(`#${program}`);
-  await waitRow(page, prompt);
+  await waitForLastRow(page, TIMEOUT_MS, prompt);
   await typeLine(page, lines[0]);
-  await waitRow(page, result);
+  await waitForLastRow(page, TIMEOUT_MS, result);
   await typeLine(page, '');
   await waitState(page, 'ended');
   return page;
@@ -121,9 +114,9 @@ const OUT = ['fib(2) returned 1', 'fib(3) returned 2', 'fib(4) returned 3', 'fib
 
 async function heldFibTerm() {
   const page = await openPage('#fib_term');
-  await waitRow(page, '...koji clan:');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
   await page.click('#steps .step-start');
-  await waitRow(page, '...koji clan:');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
   await typeLine(page, '6');
   await waitState(page, 'paused');
   return page;
@@ -158,7 +151,7 @@ test('fib_term 6 is held at each call and return, into 15 calls and out again', 
   // Out of the last routine: the program runs to its end.
   await page.focus('#steps .step-back');
   await page.keyboard.press('u');
-  await waitRow(page, '8');
+  await waitForLastRow(page, TIMEOUT_MS, '8');
   await typeLine(page, '');
   await waitState(page, 'ended');
   assert.equal((await panel(page)).words, 'the program ended with exit code 0 after 16 calls');
@@ -228,7 +221,7 @@ test('back and forward through every step of count_up 20 agree', async () => {
 
 test("jumping to count_up 3000's refusal shows level 2645 and 512 bytes free", async () => {
   const page = await openPage('#count_up');
-  await waitRow(page, '...do kojeg broja:');
+  await waitForLastRow(page, TIMEOUT_MS, '...do kojeg broja:');
   await typeLine(page, '3000');
   await waitState(page, 'ended');
   await page.focus('#steps .step-back');
