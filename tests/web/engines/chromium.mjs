@@ -17,10 +17,8 @@ function chromiumPath() {
 }
 
 class ChromiumPage extends PortablePage {
-  constructor(page, ownContext = null) {
-    super();
-    this.raw = page;
-    this.ownContext = ownContext;
+  constructor(page, ownContext) {
+    super(page, ownContext);
     const { keyboard } = page;
     this.keyboard = {
       type: (text, options) => keyboard.type(text, options),
@@ -39,7 +37,6 @@ class ChromiumPage extends PortablePage {
   focus(selector) { return this.raw.focus(selector); }
   waitForFunction(fn, arg, options) { return this.raw.waitForFunction(fn, arg, options); }
   screenshot(options) { return this.raw.screenshot(options); }
-  close() { return this.ownContext ? this.ownContext.close() : this.raw.close(); }
 
   // 'request' is every request of the page's context, its workers' too.
   on(event, handler) {

@@ -98,9 +98,7 @@ function splitChord(chord) {
 
 class FirefoxPage extends PortablePage {
   constructor(page, ownContext) {
-    super();
-    this.raw = page;
-    this.ownContext = ownContext;
+    super(page, ownContext);
     const { keyboard } = page;
     this.keyboard = {
       type: (text, options) => keyboard.type(text, options),
@@ -167,7 +165,6 @@ class FirefoxPage extends PortablePage {
 
   async screenshot(options) { return Buffer.from(await this.raw.screenshot(options)); }
   on(event, handler) { this.raw.on(event, handler); }
-  close() { return this.ownContext ? this.ownContext.close() : this.raw.close(); }
 }
 
 async function openPage(context, { viewport = DEFAULT_VIEWPORT, deviceScaleFactor = 1,

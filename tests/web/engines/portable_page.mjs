@@ -1,13 +1,23 @@
 // What a page offers the browser tests in every engine, shaped as
 // playwright's page: each engine's module gives the primitives (goto, reload,
 // evaluate, $eval, $$eval, keyboard.type/press/down/up, click, focus,
-// waitForFunction(fn, arg, options), screenshot, on, close), and this class
-// the few conveniences built on them, the same in every engine.
+// waitForFunction(fn, arg, options), screenshot, on), and this class the
+// engine's page it wraps (raw), its closing, and the few conveniences built
+// on the primitives, the same in every engine.
 export const DEFAULT_TIMEOUT_MS = 30_000;
 // playwright's own default, kept for the engines that have another.
 export const DEFAULT_VIEWPORT = { width: 1280, height: 720 };
 
 export class PortablePage {
+  // page: the engine's own; ownContext: a context made for this page alone,
+  // closed with it, or null.
+  constructor(page, ownContext = null) {
+    this.raw = page;
+    this.ownContext = ownContext;
+  }
+
+  close() { return this.ownContext ? this.ownContext.close() : this.raw.close(); }
+
   textContent(selector) {
     return this.$eval(selector, (element) => element.textContent);
   }
