@@ -8,9 +8,9 @@ TraceState trace_state;
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-// The longest line: four escaped 255-character texts with their quotes and
-// separators, and the numbers around them.
-constexpr std::size_t kLineBytes = 4 * (4 * ShortText::capacity + 4) + 256;
+// Each kind's line name, in the order of TraceEventKind.
+constexpr std::string_view kKindNames[] = {"call",    "refuse", "return", "hold",
+                                           "release", "output", "cut",    "end"};
 
 TraceSources sources;
 std::size_t lines_written;
@@ -48,48 +48,28 @@ void put_number_field(char*& out, Number value) {
   put_number(out, value);
 }
 
-// The routine's name without the template arguments some compilers add
-// ("fib<Budget::checked>").
-std::string_view routine_name(const TraceRoutine& routine) {
-  const std::string_view name = routine.name;
-  return name.substr(0, name.find('<'));
-}
-
-// Writes the line that ends at out; at the limit, or when the sink keeps no
-// more, the cut line follows.
-void write_line(char* line, char*& out) {
+// Gives the sink the event; at the limit, or when the sink keeps no more,
+// the cut follows.
+void record(const TraceEvent& event) {
   TraceSink& sink = *trace_state.sink;
-  *out++ = '\n';
-  const bool kept = sink.write({line, static_cast<std::size_t>(out - line)});
+  const bool kept = sink.record(event);
   if (cut_made || (kept && ++lines_written < sink.limits.lines)) return;
-  char cut[64];
-  char* at = cut;
-  put(at, "cut");
-  put_number_field(at, trace_calls());
-  *at++ = '\n';
-  sink.write({cut, static_cast<std::size_t>(at - cut)});
+  sink.record({.kind = TraceEventKind::cut, .count = trace_calls()});
   cut_made = true;
   trace_state.writing = false;
 }
 
-void write_entry_line(std::string_view kind, std::int32_t level, const TraceRoutine& routine,
-                      const TraceArgs& args, std::uint16_t call_bytes, std::uint16_t locals,
-                      int free) {
-  char line[kLineBytes];
-  char* out = line;
-  put(out, kind);
-  put_number_field(out, level);
-  *out++ = '\t';
-  put_escaped(out, routine_name(routine));
-  *out++ = '\t';
-  for (int i = 0; i < args.count; ++i) {
-    if (i > 0) put(out, ", ");
-    args.values[i].append_to(out);
-  }
-  put_number_field(out, call_bytes);
-  put_number_field(out, locals);
-  put_number_field(out, free);
-  write_line(line, out);
+void record_entry(TraceEventKind kind, std::int32_t level, const TraceRoutine& routine,
+                  const TraceArgs& args, std::uint16_t call_bytes, std::uint16_t locals,
+                  int free) {
+  record({.kind = kind,
+          .level = level,
+          .routine = routine.name,
+          .values = args.values,
+          .value_count = args.count,
+          .bytes = call_bytes,
+          .locals = locals,
+          .free = free});
 }
 
 // Calls between two progress reports: the sink's, or a long stretch without one.
@@ -123,11 +103,7 @@ void next_stretch() {
 void note_output(std::uint64_t bytes) {
   if (!trace_state.writing || bytes == output_noted) return;
   output_noted = bytes;
-  char line[64];
-  char* out = line;
-  put(out, "output");
-  put_number_field(out, bytes);
-  write_line(line, out);
+  record({.kind = TraceEventKind::output, .count = bytes});
 }
 
 TraceCounts counts_now() {
@@ -157,6 +133,70 @@ void TraceValue::append_to(char*& out) const {
   }
 }
 
+std::string_view trace_routine_name(const char* routine) {
+  const std::string_view name = routine;
+  return name.substr(0, name.find('<'));
+}
+
+char* format_trace_routine(const char* routine, char* out) {
+  put_escaped(out, trace_routine_name(routine));
+  return out;
+}
+
+char* format_trace_values(const TraceValue* values, int count, char* out) {
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) put(out, ", ");
+    values[i].append_to(out);
+  }
+  return out;
+}
+
+char* format_trace_line(const TraceEvent& event, char* out) {
+  put(out, kKindNames[static_cast<int>(event.kind)]);
+  switch (event.kind) {
+    case TraceEventKind::call:
+    case TraceEventKind::refuse:
+      put_number_field(out, event.level);
+      *out++ = '\t';
+      out = format_trace_routine(event.routine, out);
+      *out++ = '\t';
+      out = format_trace_values(event.values, event.value_count, out);
+      put_number_field(out, event.bytes);
+      put_number_field(out, event.locals);
+      put_number_field(out, event.free);
+      break;
+    case TraceEventKind::returned:
+      put_number_field(out, event.level);
+      *out++ = '\t';
+      out = format_trace_values(event.values, event.value_count, out);
+      put_number_field(out, event.free);
+      break;
+    case TraceEventKind::hold:
+    case TraceEventKind::release:
+      put_number_field(out, event.level);
+      put_number_field(out, event.bytes);
+      put_number_field(out, event.free);
+      break;
+    case TraceEventKind::output:
+    case TraceEventKind::cut:
+      put_number_field(out, event.count);
+      break;
+    case TraceEventKind::end:
+      put_number_field(out, event.bytes);
+      put_number_field(out, event.count);
+      put_number_field(out, event.level);
+      break;
+  }
+  *out++ = '\n';
+  return out;
+}
+
+bool TraceSink::record(const TraceEvent& event) {
+  char line[kTraceLineBytes];
+  const char* end = format_trace_line(event, line);
+  return write({line, static_cast<std::size_t>(end - line)});
+}
+
 void start_trace(TraceSink* sink, const TraceSources& given) {
   trace_state = {};
   trace_state.sink = sink;
@@ -184,12 +224,14 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
   if (!fits) {  // the last event of the run: written past the line limit too
     if (state.sink == nullptr) return;
     state.writing = true;
-    write_entry_line("refuse", state.level + 1, routine, args, call_bytes, locals, free);
-    state.sink->refused(routine_name(routine), state.level + 1, free);
+    record_entry(TraceEventKind::refuse, state.level + 1, routine, args, call_bytes, locals, free);
+    state.sink->refused(trace_routine_name(routine.name), state.level + 1, free);
     return;
   }
   if (++state.level > state.deepest) state.deepest = state.level;
-  if (state.writing) write_entry_line("call", state.level, routine, args, call_bytes, locals, free);
+  if (state.writing) {
+    record_entry(TraceEventKind::call, state.level, routine, args, call_bytes, locals, free);
+  }
   if (state.countdown != 0) return;
   if (state.sink != nullptr &&
       (trace_calls() % state.period == 0 || state.stretch == kLongestStretch)) {
@@ -213,37 +255,24 @@ void trace_proven(std::uint64_t calls, std::int32_t levels) {
 }
 
 void trace_return_line(const TraceValue& result, std::uint16_t free) {
-  char line[kLineBytes];
-  char* out = line;
-  put(out, "return");
-  put_number_field(out, trace_state.level);
-  *out++ = '\t';
-  result.append_to(out);
-  put_number_field(out, free);
-  write_line(line, out);
+  record({.kind = TraceEventKind::returned,
+          .level = trace_state.level,
+          .values = &result,
+          .value_count = 1,
+          .free = free});
 }
 
-void trace_hold_line(const char* kind, std::uint16_t bytes, std::uint16_t free) {
-  char line[128];
-  char* out = line;
-  put(out, kind);
-  put_number_field(out, trace_state.level);
-  put_number_field(out, bytes);
-  put_number_field(out, free);
-  write_line(line, out);
+void trace_hold_line(TraceEventKind kind, std::uint16_t bytes, std::uint16_t free) {
+  record({.kind = kind, .level = trace_state.level, .bytes = bytes, .free = free});
 }
 
 void trace_end(std::uint16_t code) {
   TraceSink* sink = trace_state.sink;
   if (sink == nullptr) return;
-  char line[128];
-  char* out = line;
-  put(out, "end");
-  put_number_field(out, code);
-  put_number_field(out, trace_calls());
-  put_number_field(out, trace_state.deepest);
-  *out++ = '\n';
-  sink->write({line, static_cast<std::size_t>(out - line)});
+  sink->record({.kind = TraceEventKind::end,
+                .level = trace_state.deepest,
+                .bytes = code,
+                .count = trace_calls()});
   sink->finish();
   sink->count_with(nullptr);
   sink->note_output_with(nullptr);

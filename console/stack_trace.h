@@ -64,11 +64,15 @@ class TraceValue {
     return made;
   }
 
+  enum class Kind : std::uint8_t { none, integer, truth, real, text };
+  Kind kind() const { return kind_; }
+  // An integer's value, or a truth's as 1 or 0.
+  std::int32_t number() const { return integer_; }
+
   // Appends the value's text form to out, escaped for a trace line.
   void append_to(char*& out) const;
 
  private:
-  enum class Kind : std::uint8_t { none, integer, truth, real, text };
   constexpr TraceValue(Kind kind, std::int32_t integer) : kind_(kind), integer_(integer) {}
 
   Kind kind_;
@@ -85,6 +89,20 @@ class TraceValue {
 constexpr TraceValue trace_value(std::int32_t value) { return TraceValue::integer(value); }
 constexpr TraceValue trace_value(bool value) { return TraceValue::truth(value); }
 constexpr TraceValue trace_value(const ShortText& value) { return TraceValue::text(value); }
+
+// The longest event line: four escaped 255-character texts with their
+// quotes and separators, and the numbers around them.
+constexpr std::size_t kTraceLineBytes = 4 * (4 * ShortText::capacity + 4) + 256;
+// Writes event's line, its line feed included, from line on; gives its end.
+char* format_trace_line(const TraceEvent& event, char* line);
+// Writes values joined by ", " as a line shows them (ARGS or RESULT); gives
+// the end.
+char* format_trace_values(const TraceValue* values, int count, char* out);
+// The routine's name as a line shows it, without the template arguments some
+// compilers add ("fib<Budget::checked>" is "fib").
+std::string_view trace_routine_name(const char* routine);
+// Writes that name, escaped; gives the end.
+char* format_trace_routine(const char* routine, char* out);
 
 // The counts of the run, always kept in a traced build.
 struct TraceState {
@@ -159,7 +177,7 @@ void trace_proven(std::uint64_t calls, std::int32_t levels);
 void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,
                       std::uint16_t locals, int free, bool fits);
 void trace_return_line(const TraceValue& result, std::uint16_t free);
-void trace_hold_line(const char* kind, std::uint16_t bytes, std::uint16_t free);
+void trace_hold_line(TraceEventKind kind, std::uint16_t bytes, std::uint16_t free);
 // The program ends with code: the end line, then the sink finishes.
 void trace_end(std::uint16_t code);
 
@@ -179,11 +197,11 @@ inline void trace_return(const TraceValue& result, std::uint16_t free) {
 }
 
 inline void trace_hold(std::uint16_t bytes, std::uint16_t free) {
-  if (trace_state.writing) [[unlikely]] trace_hold_line("hold", bytes, free);
+  if (trace_state.writing) [[unlikely]] trace_hold_line(TraceEventKind::hold, bytes, free);
 }
 
 inline void trace_release(std::uint16_t bytes, std::uint16_t free) {
-  if (trace_state.writing) [[unlikely]] trace_hold_line("release", bytes, free);
+  if (trace_state.writing) [[unlikely]] trace_hold_line(TraceEventKind::release, bytes, free);
 }
 
 #else  // untraced: nothing is kept, every hook is empty

@@ -10,6 +10,26 @@
 
 #ifdef STACK_TRACE
 
+class TraceValue;  // console/stack_trace.h
+
+// The kinds of event, one for each kind of line (console/stack_trace.h).
+enum class TraceEventKind : std::uint8_t { call, refuse, returned, hold, release, output, cut, end };
+
+// One event of the trace, with the fields of its kind; valid during the call
+// that gives it only.
+struct TraceEvent {
+  TraceEventKind kind;
+  std::int32_t level = 0;              // the event's level; end: the deepest level entered
+  const char* routine = nullptr;       // call, refuse: as the compiler names it
+  const TraceValue* values = nullptr;  // call, refuse: the arguments; returned: the result
+  int value_count = 0;
+  std::uint16_t bytes = 0;             // call, refuse: the call bytes; hold, release: the
+                                       // bytes; end: the exit code
+  std::uint16_t locals = 0;            // call, refuse
+  int free = 0;                        // call, refuse, returned, hold, release
+  std::uint64_t count = 0;             // output: the terminal's bytes; cut, end: the calls
+};
+
 // The counts of the run as they stand.
 struct TraceCounts {
   std::uint64_t calls;   // routine entries so far, refused ones included
@@ -29,9 +49,13 @@ class TraceSink {
 
   explicit TraceSink(Limits given) : limits(given) {}
   virtual ~TraceSink() = default;
-  // One event line, its line feed included, valid during the call only.
-  // false: it was not kept, and no more will be but the last few lines (the
-  // cut, a refusal, the end), which always are.
+  // One event. false: it was not kept, and no more will be but the last few
+  // (the cut, a refusal, the end), which always are. By default the event
+  // goes to write as its line; a sink that keeps the events in a form of its
+  // own takes them here.
+  virtual bool record(const TraceEvent& event);
+  // One event line, its line feed included, valid during the call only; its
+  // answer is record's.
   virtual bool write(std::string_view line) = 0;
   // Every progress_calls calls, and at each report. urgent: the program waits
   // for a key, or stops, so this is what there is to see.

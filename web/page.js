@@ -13,6 +13,7 @@ import { TerminalFocus } from './terminal_focus.js';
 import { TerminalTranscript } from './terminal_transcript.js';
 import { TERMINAL_THEME } from './terminal_palette.js';
 import { StepView } from './step_view.js';
+import { recordEvents } from './trace_record.js';
 import { readLink } from './step_link.js';
 import { loadModule } from './program_modules.js';
 import { setUpSiteWorker } from './site_worker.js';
@@ -80,7 +81,7 @@ function start(name, steps = {}) {
   transcript.clear();
   showState('running', true);
   stackView.start(name);
-  let trace = '';
+  let record = null;  // the trace's events, as the run ends
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
@@ -93,8 +94,9 @@ function start(name, steps = {}) {
     onEnd: (end) => terminal.write('', () => {
       firstShown();
       if (run !== thisRun) return;
-      stackView.end(trace);
-      stepView.end(trace);
+      const events = record ? recordEvents(record) : null;
+      stackView.end(events ?? []);
+      stepView.end(events);
       showState(end.words, false);
       element('run-state').dataset.exitCode = String(end.code ?? 'none');
       if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
@@ -102,7 +104,7 @@ function start(name, steps = {}) {
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
-  thisRun.on('trace', ({ lines }) => { trace = lines; });
+  thisRun.on('trace', (trace) => { record = trace.record; });
   thisRun.on('paused', (held) => {
     stepView.paused(held);
     stackView.show(heldCounts(stepView.timeline));

@@ -8,7 +8,7 @@
 // The panel's data attributes (state, level, deepest, calls, free) carry the
 // same for a test to read.
 import { STACK_BYTES, STACK_RESERVE } from './runtime_constants.js';
-import { callTree, parseTrace } from './trace_events.js';
+import { callTree } from './trace_events.js';
 import { treeSvg } from './call_tree_svg.js';
 
 // The magnified bar's ranges: the smallest that holds the run's deepest use.
@@ -83,11 +83,10 @@ export class StackView {
       + `not more than its locals and the ${STACK_RESERVE}-byte reserve.`;
   }
 
-  // The run has ended; trace: its event lines, or empty when there are none.
-  end(trace) {
+  // The run has ended; events: its trace's (trace_events.js), or none.
+  end(events) {
     if (this.state === 'running') this.state = 'ended';
     this.panel.dataset.state = this.state;
-    const events = parseTrace(trace);
     const last = events.find((e) => e.kind === 'end');
     if (last) this.draw({ ...this.counts, calls: last.calls, deepest: last.deepest });
     const tree = callTree(events);

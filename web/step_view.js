@@ -174,18 +174,18 @@ export class StepView {
     this.lines += lines;
     this.holding(true);
     this.panel.dataset.state = 'paused';
-    this.load(this.lines);
+    this.load(parseTrace(this.lines));
     this.go(this.toStep !== null ? Math.min(this.toStep, this.timeline.length) - 1 : this.timeline.length - 1);
     this.toStep = null;
   }
 
-  // The run has ended; trace: all its event lines, or none when it was
-  // stopped (then the lines it was held at so far).
-  end(trace) {
+  // The run has ended; events: all its trace's (trace_events.js), or none
+  // when it was stopped (then those of the lines it was held at so far).
+  end(events) {
     this.sender = null;
     this.holding(false);
     this.panel.dataset.state = 'ended';
-    this.load(trace || this.lines);
+    this.load(events ?? parseTrace(this.lines));
     if (this.timeline.length === 0) return;
     const wanted = this.toStep !== null ? Math.min(this.toStep, this.timeline.length) : this.timeline.length;
     this.toStep = null;
@@ -208,8 +208,8 @@ export class StepView {
     }
   }
 
-  load(lines) {
-    this.timeline = new StepTimeline(parseTrace(lines));
+  load(events) {
+    this.timeline = new StepTimeline(events);
     this.screen.record(this.output.view());
     const count = this.timeline.length;
     this.part('step-timeline').hidden = count === 0;

@@ -1,17 +1,16 @@
 // The trace sink of a traced program in the web page. The counts go to the
 // page at least every million calls made checked and every 2^40 calls in all
 // (the worker passes on as many as the page can show), a refused call at
-// once, and the event lines, as many as a timeline can step through, once at
-// the end. The lines wait in a buffer of their own that always keeps room for
-// the last few. In step mode each line also goes to the page as it is
-// written, and the page may hold the program there until the next step is
-// asked for. Once the lines are written, a subtree that cannot be refused
-// runs proven with only its counts kept, unless the page asks for every level
-// checked.
-#include <cstring>
-
+// once, and the events, as many as a timeline can step through, once at the
+// end. The events are kept in the page's form (console/web/trace_record.h),
+// which always keeps room for the last few. In step mode each event also goes
+// to the page as its line as it happens, and the page may hold the program
+// there until the next step is asked for. Once the events are recorded, a
+// subtree that cannot be refused runs proven with only its counts kept,
+// unless the page asks for every level checked.
 #include "console/trace_sink.h"
 #include "console/web/page_imports.h"
+#include "console/web/trace_record.h"
 
 namespace {
 
@@ -24,23 +23,32 @@ constexpr TraceSink::Limits kLimits = {
     // figures trail by less than that interval there too.
     .progress_calls = std::uint64_t{1} << 40,
 };
-constexpr std::size_t kBufferBytes = std::size_t{12} << 20;  // 60 bytes a line
-// The cut, a refusal and the end: the last lines, for which room is kept.
-constexpr std::size_t kLastLinesBytes = 8 << 10;
+// The cut, a refusal and the end: the last events, for which room is kept.
+constexpr std::size_t kLastEvents = 8;
+constexpr std::size_t kEventRoom = kLimits.lines + kLastEvents;
+// The texts of arguments and results that are not one number, and the
+// routines' names: some 40 bytes an event, and room kept for the last few.
+constexpr std::size_t kTextRoom = std::size_t{8} << 20;
+constexpr std::size_t kLastTextsBytes = 16 << 10;
 
 class WebTraceSink final : public TraceSink {
  public:
-  WebTraceSink() : TraceSink(kLimits), stepping_(page_trace_stepping() != 0) {}
+  WebTraceSink()
+      : TraceSink(kLimits),
+        record_(words_, kEventRoom, kLastEvents, texts_, kTextRoom, kLastTextsBytes),
+        stepping_(page_trace_stepping() != 0) {}
 
-  // Once a line has found no room, only the last lines follow, into the room kept.
+  // The last events (the cut, a refusal, the end) go into the room kept for them.
+  bool record(const TraceEvent& event) override {
+    if (stepping_) [[unlikely]] TraceSink::record(event);  // its line, to the step gate
+    const bool last = event.kind == TraceEventKind::cut || event.kind == TraceEventKind::refuse ||
+                      event.kind == TraceEventKind::end;
+    return record_.add(event, last);
+  }
+
+  // An event's line in step mode.
   bool write(std::string_view line) override {
-    if (stepping_) page_trace_step(line.data(), line.size());
-    if (size_ + line.size() > (full_ ? sizeof lines_ : kRoomForLines)) {
-      full_ = true;
-      return false;
-    }
-    std::memcpy(lines_ + size_, line.data(), line.size());
-    size_ += line.size();
+    page_trace_step(line.data(), line.size());
     return true;
   }
 
@@ -56,17 +64,16 @@ class WebTraceSink final : public TraceSink {
 
   void finish() override {
     report(true);
-    page_trace_lines(lines_, size_);
+    page_trace_record(record_.words(), record_.events(), record_.texts(), record_.text_bytes(),
+                      record_.routines(), record_.routine_count());
   }
 
   bool checks_every_level() override { return page_trace_every_level() != 0; }
 
  private:
-  static constexpr std::size_t kRoomForLines = kBufferBytes - kLastLinesBytes;
-
-  char lines_[kBufferBytes];
-  std::size_t size_ = 0;
-  bool full_ = false;
+  std::int32_t words_[kEventRoom * kRecordWords];
+  char texts_[kTextRoom];
+  TraceRecord record_;
   const bool stepping_;
 };
 

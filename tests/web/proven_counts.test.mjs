@@ -1,6 +1,6 @@
 // The page's traced modules run a recursion's subtrees proven once the trace's
 // lines are written, with only their counts kept; a run asked for every level
-// checked runs each call. Both give the page the same event lines, the same
+// checked runs each call. Both give the page the same events, the same
 // end counts (calls, current and deepest level, free bytes) and the same
 // refused call: fib_term and fib_sum whole, fib_term refused after most of
 // its tree.
@@ -14,12 +14,13 @@ import { Worker } from 'node:worker_threads';
 
 const site = path.resolve(process.env.WEB_SITE ?? 'build-web/site');
 const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
+const { recordEvents } = await import(pathToFileURL(path.join(site, 'trace_record.js')));
 const workerUrl = new URL('./node_worker.mjs', import.meta.url);
 
 // Runs program with all of typed waiting for it; what the trace told the page.
 async function tracedRun(program, typed, everyLevel) {
   const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
-  const seen = { stack: null, refused: null, lines: null };
+  const seen = { stack: null, refused: null, events: null };
   const end = await new Promise((resolve) => {
     const run = new ProgramRun({
       module,
@@ -34,7 +35,7 @@ async function tracedRun(program, typed, everyLevel) {
     });
     run.on('stack', ({ level, deepest, calls, free }) => { seen.stack = { level, deepest, calls, free }; });
     run.on('refused', ({ routine, level, free }) => { seen.refused = { routine, level, free }; });
-    run.on('trace', ({ lines }) => { seen.lines = lines; });
+    run.on('trace', ({ record }) => { seen.events = recordEvents(record); });
     run.type(typed);
   });
   assert.equal(end.fault, undefined);
@@ -54,8 +55,8 @@ for (const [program, typed, calls] of RUNS) {
     assert.equal(proven.code, checked.code);
     assert.deepEqual(proven.stack, checked.stack);
     assert.deepEqual(proven.refused, checked.refused);
-    assert.equal(proven.lines, checked.lines);
-    assert.ok(proven.lines.includes('\ncut\t'), 'the lines were cut, so the fast path ran');
+    assert.deepEqual(proven.events, checked.events);
+    assert.ok(proven.events.some((e) => e.kind === 'cut'), 'the record was cut, so the fast path ran');
     if (calls !== undefined) assert.equal(proven.stack.calls, calls);
   });
 }
