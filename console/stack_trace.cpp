@@ -84,7 +84,7 @@ constexpr std::uint32_t kLongestStretch = 1U << 20;
 
 // Entries from now until the next progress report falls due.
 std::uint64_t calls_to_report() {
-  return trace_state.period - trace_calls() % trace_state.period;
+  return trace_state.period - (trace_calls() & (trace_state.period - 1));  // a power of 2
 }
 
 // Starts the next stretch of entries counted inline: one entry at a time
@@ -234,7 +234,7 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
   }
   if (state.countdown != 0) return;
   if (state.sink != nullptr &&
-      (trace_calls() % state.period == 0 || state.stretch == kLongestStretch)) {
+      ((trace_calls() & (state.period - 1)) == 0 || state.stretch == kLongestStretch)) {
     state.sink->progress(counts_now(), false);
   }
   next_stretch();

@@ -104,7 +104,7 @@ function start(name, steps = {}) {
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
-  thisRun.on('trace', (trace) => { record = trace.record; });
+  thisRun.on('trace', ({ bytes }) => { record = bytes; });
   thisRun.on('paused', (held) => {
     stepView.paused(held);
     stackView.show(heldCounts(stepView.timeline));

@@ -12,13 +12,12 @@
 //   stack     {level, deepest, calls, free}  the counts, at most every
 //                             STACK_REPORT_MS while the program computes
 //   refused   {routine, level, free}         a call did not fit
-//   trace     {record}        the trace's events, as the program ends: {words,
-//                             texts, routines} (trace_record.js reads them)
+//   trace     {bytes}         the trace's events, as the program ends, in the
+//                             form trace_record.js reads
 //   paused    {lines, events} step mode: held at an event (step_gate.js), with
 //                             the lines since the last stop and the events so far
 // The page dispatches on kind, so further kinds can be added beside these.
 import { KeyReader } from './key_queue.js';
-import { RECORD_WORDS } from './runtime_constants.js';
 import { StepGate } from './step_gate.js';
 
 const WASI_ERRNO_NOSYS = 52;
@@ -73,14 +72,7 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
       post({ kind: 'refused', routine: latin1.decode(bytesAt(address, size)), level, free });
     },
     // One copy of the record out of the module's memory, handed over as it is.
-    trace_record: (words, events, texts, textBytes, routines, routineCount) => {
-      const record = {
-        words: new Int32Array(memory.buffer, words, events * RECORD_WORDS).slice(),
-        texts: copyOf(texts, textBytes),
-        routines: new Int32Array(memory.buffer, routines, routineCount).slice(),
-      };
-      post({ kind: 'trace', record }, [record.words.buffer, record.texts.buffer]);
-    },
+    trace_record: (address, size) => send('trace', address, size),
     trace_stepping: () => (gate ? 1 : 0),
     trace_step: (address, size) => gate?.event(latin1.decode(bytesAt(address, size))),
     trace_every_level: () => (everyLevel ? 1 : 0),

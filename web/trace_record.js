@@ -1,72 +1,85 @@
-// The trace's events as a traced module keeps them in the page (the form of
-// console/web/trace_record.h: four 32-bit words an event and an area of
-// texts), read back as the same events as parseTrace gives of their lines
-// (trace_events.js). The worker hands the record over as it is; the events
-// are made from it where a view needs them.
+// The trace's events as a traced module keeps them in the page (the stream
+// of bytes of console/web/trace_record.h), read back as the same events as
+// parseTrace gives of their lines (trace_events.js). The worker hands the
+// bytes over as they are; the events are made from them at the end.
 import {
-  RECORD_FORM_INTEGER, RECORD_FORM_NONE, RECORD_FORM_TEXT, RECORD_FORM_TRUTH, RECORD_WORDS,
+  RECORD_FORM_INTEGER, RECORD_FORM_NONE, RECORD_FORM_TEXT, RECORD_FORM_TRUTH, RECORD_SAME_CALL,
 } from './runtime_constants.js';
 
 // The kinds in TraceEventKind's order (console/trace_sink.h).
 const KINDS = ['call', 'refuse', 'return', 'hold', 'release', 'output', 'cut', 'end'];
-const TWO_TO_32 = 2 ** 32;
+const KIND_BITS = 7;
+const FORM_SHIFT = 3;
+const FORM_BITS = 3;
+const GROUP = 128;
 const latin1 = new TextDecoder('latin1');
 
-// The text at offset of the record's texts: a 16-bit length, then its bytes.
-function textAt(texts, offset) {
-  const length = texts[offset] | (texts[offset + 1] << 8);
-  return latin1.decode(texts.subarray(offset + 2, offset + 2 + length));
-}
+// bytes: the record (a Uint8Array); the events, each { kind, and its fields }.
+export function recordEvents(bytes) {
+  let at = 0;
+  const number = () => {
+    let value = 0;
+    let scale = 1;
+    let byte;
+    do {
+      byte = bytes[at++];
+      value += (byte & (GROUP - 1)) * scale;
+      scale *= GROUP;
+    } while (byte & GROUP);
+    return value;
+  };
+  const signed = () => {
+    const zigzag = number();
+    return zigzag % 2 === 1 ? -(zigzag + 1) / 2 : zigzag / 2;
+  };
+  const text = () => {
+    const length = number();
+    at += length;
+    return latin1.decode(bytes.subarray(at - length, at));
+  };
+  const value = (form) => {
+    switch (form) {
+      case RECORD_FORM_NONE: return '';
+      case RECORD_FORM_INTEGER: return String(signed());
+      case RECORD_FORM_TRUTH: return number() !== 0 ? 'true' : 'false';
+      case RECORD_FORM_TEXT: return text();
+      default: throw new Error(`a trace record with a value of form ${form}`);
+    }
+  };
 
-function valueText(form, word, texts) {
-  switch (form) {
-    case RECORD_FORM_NONE: return '';
-    case RECORD_FORM_INTEGER: return String(word);
-    case RECORD_FORM_TRUTH: return word !== 0 ? 'true' : 'false';
-    case RECORD_FORM_TEXT: return textAt(texts, word);
-    default: throw new Error(`a trace record with a value of form ${form}`);
-  }
-}
-
-// record: { words (Int32Array), texts (Uint8Array), routines (offsets of the
-// routines' names in texts) }; the events, each { kind, and its fields }.
-export function recordEvents({ words, texts, routines }) {
-  const names = Array.from(routines, (offset) => textAt(texts, offset));
-  const count = words.length / RECORD_WORDS;
-  const events = new Array(count);
-  for (let i = 0, at = 0; i < count; ++i, at += RECORD_WORDS) {
-    const head = words[at];
-    const kind = KINDS[head & 0xF];
-    const level = head >> 16;
-    const sizes = words[at + 1];
-    const low = words[at + 2];
-    const high = words[at + 3];
-    const count64 = (low >>> 0) + (high >>> 0) * TWO_TO_32;
-    switch (kind) {
-      case 'call':
-      case 'refuse':
-        events[i] = { kind, level, routine: names[(head >>> 8) & 0xFF],
-          args: valueText((head >>> 4) & 0xF, high, texts),
-          callBytes: sizes & 0xFFFF, locals: sizes >>> 16, free: low };
-        break;
-      case 'return':
-        events[i] = { kind, level, result: valueText((head >>> 4) & 0xF, high, texts), free: low };
-        break;
-      case 'hold':
-      case 'release':
-        events[i] = { kind, level, bytes: sizes, free: low };
-        break;
-      case 'output':
-        events[i] = { kind, bytes: count64 };
-        break;
-      case 'cut':
-        events[i] = { kind, calls: count64 };
-        break;
-      case 'end':
-        events[i] = { kind, code: head >>> 16, calls: count64, deepest: sizes };
-        break;
-      default:
-        throw new Error(`a trace record of kind ${head & 0xF}`);
+  const events = [];
+  const routines = [];
+  let level = 0;
+  let free = 0;
+  let call = { routine: '', callBytes: 0, locals: 0 };  // the last call's
+  while (at < bytes.length) {
+    const head = bytes[at++];
+    const kind = KINDS[head & KIND_BITS];
+    const form = (head >> FORM_SHIFT) & FORM_BITS;
+    if (kind === 'call' || kind === 'refuse' || kind === 'return') {
+      level += signed();
+      if (kind !== 'return' && !(head & RECORD_SAME_CALL)) {
+        const routine = number();
+        if (routine === routines.length) routines.push(text());
+        call = { routine: routines[routine], callBytes: number(), locals: number() };
+      }
+      const shown = value(form);
+      free += signed();
+      events.push(kind === 'return' ? { kind, level, result: shown, free }
+        : { kind, level, routine: call.routine, args: shown, callBytes: call.callBytes, locals: call.locals, free });
+    } else if (kind === 'hold' || kind === 'release') {
+      level += signed();
+      const held = number();
+      free += signed();
+      events.push({ kind, level, bytes: held, free });
+    } else if (kind === 'output') {
+      events.push({ kind, bytes: number() });
+    } else if (kind === 'cut') {
+      events.push({ kind, calls: number() });
+    } else {
+      const code = number();
+      const calls = number();
+      events.push({ kind, code, calls, deepest: signed() });
     }
   }
   return events;

@@ -1,11 +1,21 @@
 #include "console/web/trace_record.h"
 
+#include <string_view>
+
 namespace {
 
-// The most bytes of a text: a field of a line, its length before it.
-constexpr std::size_t kLengthBytes = 2;
-constexpr std::size_t kTextBytes = kTraceLineBytes + kLengthBytes;
-constexpr std::uint32_t kLowHalf = 0xFFFF;
+constexpr std::uint32_t kKindBits = 7;
+constexpr int kFormShift = 3;
+constexpr std::uint8_t kGroupBits = 0x7F;
+constexpr std::uint8_t kMoreGroups = 0x80;
+constexpr int kGroupShift = 7;
+constexpr std::size_t kTextLengthBytes = TraceRecord::kTextLengthBytes;
+static_assert(kTraceLineBytes < (std::size_t{1} << (kTextLengthBytes * kGroupShift)));
+// The most one number takes, 64 bits in groups of 7.
+constexpr std::size_t kNumberBytes = 10;
+// The most an event takes: its head, six numbers, a value's text and a
+// routine's name, each at most a line.
+constexpr std::size_t kLongestEvent = 1 + 6 * kNumberBytes + 2 * (kTextLengthBytes + kTraceLineBytes);
 
 std::uint32_t value_form(const TraceValue* values, int count) {
   if (count == 0) return kRecordFormNone;
@@ -22,99 +32,114 @@ std::uint32_t value_form(const TraceValue* values, int count) {
   }
 }
 
-std::uint32_t low_word(std::uint64_t count) { return static_cast<std::uint32_t>(count); }
-std::uint32_t high_word(std::uint64_t count) { return static_cast<std::uint32_t>(count >> 32); }
+// Numbers written at out, which moves on: kept in a local, so that the
+// compiler need not reload the record's size after each byte stored.
+void put_number(std::uint8_t*& out, std::uint64_t number) {
+  while (number > kGroupBits) {
+    *out++ = static_cast<std::uint8_t>((number & kGroupBits) | kMoreGroups);
+    number >>= kGroupShift;
+  }
+  *out++ = static_cast<std::uint8_t>(number);
+}
+
+void put_signed(std::uint8_t*& out, std::int64_t number) {
+  const auto bits = static_cast<std::uint64_t>(number);
+  put_number(out, number < 0 ? ((~bits) << 1) | 1 : bits << 1);
+}
+
+// A text: written by write(start), which gives its end, after the room for its length.
+template <typename Write>
+void put_text(std::uint8_t*& out, Write write) {
+  char* start = reinterpret_cast<char*>(out + kTextLengthBytes);
+  const auto length = static_cast<std::size_t>(write(start) - start);
+  out[0] = static_cast<std::uint8_t>((length & kGroupBits) | kMoreGroups);
+  out[1] = static_cast<std::uint8_t>(length >> kGroupShift);
+  out += kTextLengthBytes + length;
+}
+
+void put_value(std::uint8_t*& out, std::uint32_t form, const TraceEvent& event) {
+  if (form == kRecordFormInteger) {
+    put_signed(out, event.values[0].number());
+  } else if (form == kRecordFormTruth) {
+    put_number(out, static_cast<std::uint64_t>(event.values[0].number()));
+  } else if (form == kRecordFormText) {
+    put_text(out, [&](char* at) { return format_trace_values(event.values, event.value_count, at); });
+  }
+}
 
 }  // namespace
 
-TraceRecord::TraceRecord(std::int32_t* words, std::size_t event_room, std::size_t events_reserve,
-                         char* texts, std::size_t text_room, std::size_t texts_reserve)
-    : words_(words),
-      event_room_(event_room),
-      events_reserve_(events_reserve),
-      texts_(texts),
-      text_room_(text_room),
-      texts_reserve_(texts_reserve) {}
+TraceRecord::TraceRecord(std::uint8_t* bytes, std::size_t room, std::size_t reserve)
+    : bytes_(bytes), room_(room), reserve_(reserve) {}
 
-std::int32_t TraceRecord::text_at(std::size_t bytes, std::size_t text_room) const {
-  if (text_bytes_ + bytes > text_room) return -1;
-  return static_cast<std::int32_t>(text_bytes_);
-}
-
-void TraceRecord::close_text(std::int32_t offset, const char* end) {
-  char* start = texts_ + offset;
-  const auto length = static_cast<std::size_t>(end - start) - kLengthBytes;
-  start[0] = static_cast<char>(length & 0xFF);
-  start[1] = static_cast<char>(length >> 8);
-  text_bytes_ = static_cast<std::size_t>(end - texts_);
-}
-
-int TraceRecord::routine_number(const char* routine, std::size_t text_room) {
-  if (last_routine_ >= 0 && routine_names_[last_routine_] == routine) return last_routine_;
+int TraceRecord::routine_number(const char* routine) const {
   for (int i = 0; i < routine_count_; ++i) {
-    if (routine_names_[i] == routine) return last_routine_ = i;
+    if (routines_[i] == routine) return i;
   }
-  const std::int32_t at = text_at(kTextBytes, text_room);
-  if (routine_count_ == kRecordRoutines || at < 0) return -1;
-  close_text(at, format_trace_routine(routine, texts_ + at + kLengthBytes));
-  routine_names_[routine_count_] = routine;
-  routine_texts_[routine_count_] = at;
-  return last_routine_ = routine_count_++;
+  return -1;
+}
+
+void TraceRecord::put_call(std::uint8_t*& out, const TraceEvent& event) {
+  int number = routine_number(event.routine);
+  const bool named = number >= 0;
+  if (!named) {
+    number = routine_count_;
+    routines_[routine_count_++] = event.routine;
+  }
+  put_number(out, static_cast<std::uint64_t>(number));
+  if (!named) put_text(out, [&](char* at) { return format_trace_routine(event.routine, at); });
+  put_number(out, event.bytes);
+  put_number(out, event.locals);
+  call_routine_ = event.routine;
+  call_bytes_ = event.bytes;
+  call_locals_ = event.locals;
 }
 
 bool TraceRecord::add(const TraceEvent& event, bool last) {
-  const std::size_t event_room = last ? event_room_ : event_room_ - events_reserve_;
-  const std::size_t text_room = last ? text_room_ : text_room_ - texts_reserve_;
-  if (events_ >= event_room) return false;
-  const auto kind = static_cast<std::uint32_t>(event.kind);
-  std::uint32_t routine = 0;
-  std::uint32_t sizes = 0;
-  std::uint32_t low = 0;
-  std::uint32_t high = 0;
-  std::uint32_t form = kRecordFormNone;
-  std::uint32_t level = static_cast<std::uint32_t>(event.level) & kLowHalf;
+  if (size_ + kLongestEvent > (last ? room_ : room_ - reserve_)) return false;
+  const bool entry = event.kind == TraceEventKind::call || event.kind == TraceEventKind::refuse;
+  const bool same = entry && event.routine == call_routine_ && event.bytes == call_bytes_ &&
+                    event.locals == call_locals_;
+  if (entry && !same && routine_number(event.routine) < 0 &&
+      (routine_count_ == kRecordRoutines ||
+       4 * trace_routine_name(event.routine).size() > kTraceLineBytes)) {
+    return false;  // a routine it cannot name
+  }
+  const std::uint32_t form = entry || event.kind == TraceEventKind::returned
+                                 ? value_form(event.values, event.value_count)
+                                 : kRecordFormNone;
+  std::uint8_t* out = bytes_ + size_;
+  *out++ = static_cast<std::uint8_t>((static_cast<std::uint32_t>(event.kind) & kKindBits) |
+                                     (form << kFormShift) | (same ? kRecordSameCall : 0));
   switch (event.kind) {
     case TraceEventKind::call:
-    case TraceEventKind::refuse: {
-      const int number = routine_number(event.routine, text_room);
-      if (number < 0) return false;
-      routine = static_cast<std::uint32_t>(number);
-      sizes = event.bytes | (std::uint32_t{event.locals} << 16);
-      [[fallthrough]];
-    }
+    case TraceEventKind::refuse:
     case TraceEventKind::returned:
-      low = static_cast<std::uint32_t>(event.free);
-      form = value_form(event.values, event.value_count);
-      if (form == kRecordFormInteger || form == kRecordFormTruth) {
-        high = static_cast<std::uint32_t>(event.values[0].number());
-      } else if (form == kRecordFormText) {
-        const std::int32_t at = text_at(kTextBytes, text_room);
-        if (at < 0) return false;
-        char* start = texts_ + at + kLengthBytes;
-        close_text(at, format_trace_values(event.values, event.value_count, start));
-        high = static_cast<std::uint32_t>(at);
-      }
+      put_signed(out, std::int64_t{event.level} - level_);
+      if (entry && !same) put_call(out, event);
+      put_value(out, form, event);
+      put_signed(out, std::int64_t{event.free} - free_);
+      level_ = event.level;
+      free_ = event.free;
       break;
     case TraceEventKind::hold:
     case TraceEventKind::release:
-      sizes = event.bytes;
-      low = static_cast<std::uint32_t>(event.free);
+      put_signed(out, std::int64_t{event.level} - level_);
+      put_number(out, event.bytes);
+      put_signed(out, std::int64_t{event.free} - free_);
+      level_ = event.level;
+      free_ = event.free;
       break;
-    case TraceEventKind::end:
-      level = event.bytes;
-      sizes = static_cast<std::uint32_t>(event.level);
-      [[fallthrough]];
     case TraceEventKind::output:
     case TraceEventKind::cut:
-      low = low_word(event.count);
-      high = high_word(event.count);
+      put_number(out, event.count);
+      break;
+    case TraceEventKind::end:
+      put_number(out, event.bytes);
+      put_number(out, event.count);
+      put_signed(out, event.level);
       break;
   }
-  std::int32_t* out = words_ + events_ * kRecordWords;
-  out[0] = static_cast<std::int32_t>(kind | (form << 4) | (routine << 8) | (level << 16));
-  out[1] = static_cast<std::int32_t>(sizes);
-  out[2] = static_cast<std::int32_t>(low);
-  out[3] = static_cast<std::int32_t>(high);
-  ++events_;
+  size_ = static_cast<std::size_t>(out - bytes_);
   return true;
 }

@@ -23,19 +23,16 @@ constexpr TraceSink::Limits kLimits = {
     // figures trail by less than that interval there too.
     .progress_calls = std::uint64_t{1} << 40,
 };
+// Some 4 bytes an event of numbers, 60 with texts of arguments.
+constexpr std::size_t kRecordBytes = std::size_t{12} << 20;
 // The cut, a refusal and the end: the last events, for which room is kept.
-constexpr std::size_t kLastEvents = 8;
-constexpr std::size_t kEventRoom = kLimits.lines + kLastEvents;
-// The texts of arguments and results that are not one number, and the
-// routines' names: some 40 bytes an event, and room kept for the last few.
-constexpr std::size_t kTextRoom = std::size_t{8} << 20;
-constexpr std::size_t kLastTextsBytes = 16 << 10;
+constexpr std::size_t kLastEventsBytes = 32 << 10;
 
 class WebTraceSink final : public TraceSink {
  public:
   WebTraceSink()
       : TraceSink(kLimits),
-        record_(words_, kEventRoom, kLastEvents, texts_, kTextRoom, kLastTextsBytes),
+        record_(bytes_, kRecordBytes, kLastEventsBytes),
         stepping_(page_trace_stepping() != 0) {}
 
   // The last events (the cut, a refusal, the end) go into the room kept for them.
@@ -64,15 +61,13 @@ class WebTraceSink final : public TraceSink {
 
   void finish() override {
     report(true);
-    page_trace_record(record_.words(), record_.events(), record_.texts(), record_.text_bytes(),
-                      record_.routines(), record_.routine_count());
+    page_trace_record(record_.bytes(), record_.size());
   }
 
   bool checks_every_level() override { return page_trace_every_level() != 0; }
 
  private:
-  std::int32_t words_[kEventRoom * kRecordWords];
-  char texts_[kTextRoom];
+  std::uint8_t bytes_[kRecordBytes];
   TraceRecord record_;
   const bool stepping_;
 };

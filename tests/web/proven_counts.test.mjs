@@ -35,7 +35,7 @@ async function tracedRun(program, typed, everyLevel) {
     });
     run.on('stack', ({ level, deepest, calls, free }) => { seen.stack = { level, deepest, calls, free }; });
     run.on('refused', ({ routine, level, free }) => { seen.refused = { routine, level, free }; });
-    run.on('trace', ({ record }) => { seen.events = recordEvents(record); });
+    run.on('trace', ({ bytes }) => { seen.events = recordEvents(bytes); });
     run.type(typed);
   });
   assert.equal(end.fault, undefined);
