@@ -34,7 +34,8 @@ std::uint32_t value_form(const TraceValue* values, int count) {
 
 // Numbers written at out, which moves on: kept in a local, so that the
 // compiler need not reload the record's size after each byte stored.
-void put_number(std::uint8_t*& out, std::uint64_t number) {
+template <typename Unsigned>
+void put_number(std::uint8_t*& out, Unsigned number) {
   while (number > kGroupBits) {
     *out++ = static_cast<std::uint8_t>((number & kGroupBits) | kMoreGroups);
     number >>= kGroupShift;
@@ -42,9 +43,10 @@ void put_number(std::uint8_t*& out, std::uint64_t number) {
   *out++ = static_cast<std::uint8_t>(number);
 }
 
-void put_signed(std::uint8_t*& out, std::int64_t number) {
-  const auto bits = static_cast<std::uint64_t>(number);
-  put_number(out, number < 0 ? ((~bits) << 1) | 1 : bits << 1);
+// A change of a level or of the free bytes, in 32 bits as they are.
+void put_signed(std::uint8_t*& out, std::int32_t number) {
+  const auto bits = static_cast<std::uint32_t>(number);
+  put_number(out, (bits << 1) ^ static_cast<std::uint32_t>(number >> 31));
 }
 
 // A text: written by write(start), which gives its end, after the room for its length.
@@ -61,7 +63,7 @@ void put_value(std::uint8_t*& out, std::uint32_t form, const TraceEvent& event) 
   if (form == kRecordFormInteger) {
     put_signed(out, event.values[0].number());
   } else if (form == kRecordFormTruth) {
-    put_number(out, static_cast<std::uint64_t>(event.values[0].number()));
+    put_number(out, static_cast<std::uint32_t>(event.values[0].number()));
   } else if (form == kRecordFormText) {
     put_text(out, [&](char* at) { return format_trace_values(event.values, event.value_count, at); });
   }
@@ -86,10 +88,10 @@ void TraceRecord::put_call(std::uint8_t*& out, const TraceEvent& event) {
     number = routine_count_;
     routines_[routine_count_++] = event.routine;
   }
-  put_number(out, static_cast<std::uint64_t>(number));
+  put_number(out, static_cast<std::uint32_t>(number));
   if (!named) put_text(out, [&](char* at) { return format_trace_routine(event.routine, at); });
-  put_number(out, event.bytes);
-  put_number(out, event.locals);
+  put_number(out, std::uint32_t{event.bytes});
+  put_number(out, std::uint32_t{event.locals});
   call_routine_ = event.routine;
   call_bytes_ = event.bytes;
   call_locals_ = event.locals;
@@ -97,49 +99,57 @@ void TraceRecord::put_call(std::uint8_t*& out, const TraceEvent& event) {
 
 bool TraceRecord::add(const TraceEvent& event, bool last) {
   if (size_ + kLongestEvent > (last ? room_ : room_ - reserve_)) return false;
-  const bool entry = event.kind == TraceEventKind::call || event.kind == TraceEventKind::refuse;
-  const bool same = entry && event.routine == call_routine_ && event.bytes == call_bytes_ &&
-                    event.locals == call_locals_;
-  if (entry && !same && routine_number(event.routine) < 0 &&
-      (routine_count_ == kRecordRoutines ||
-       4 * trace_routine_name(event.routine).size() > kTraceLineBytes)) {
-    return false;  // a routine it cannot name
-  }
-  const std::uint32_t form = entry || event.kind == TraceEventKind::returned
-                                 ? value_form(event.values, event.value_count)
-                                 : kRecordFormNone;
   std::uint8_t* out = bytes_ + size_;
-  *out++ = static_cast<std::uint8_t>((static_cast<std::uint32_t>(event.kind) & kKindBits) |
-                                     (form << kFormShift) | (same ? kRecordSameCall : 0));
+  const auto kind = static_cast<std::uint32_t>(event.kind) & kKindBits;
   switch (event.kind) {
     case TraceEventKind::call:
-    case TraceEventKind::refuse:
-    case TraceEventKind::returned:
-      put_signed(out, std::int64_t{event.level} - level_);
-      if (entry && !same) put_call(out, event);
+    case TraceEventKind::refuse: {
+      const bool same = event.routine == call_routine_ && event.bytes == call_bytes_ &&
+                        event.locals == call_locals_;
+      if (!same && routine_number(event.routine) < 0 &&
+          (routine_count_ == kRecordRoutines ||
+           4 * trace_routine_name(event.routine).size() > kTraceLineBytes)) {
+        return false;  // a routine it cannot name
+      }
+      const std::uint32_t form = value_form(event.values, event.value_count);
+      *out++ = static_cast<std::uint8_t>(kind | (form << kFormShift) | (same ? kRecordSameCall : 0));
+      put_signed(out, event.level - level_);
+      if (!same) put_call(out, event);
       put_value(out, form, event);
-      put_signed(out, std::int64_t{event.free} - free_);
-      level_ = event.level;
-      free_ = event.free;
+      put_signed(out, event.free - free_);
       break;
+    }
+    case TraceEventKind::returned: {
+      const std::uint32_t form = value_form(event.values, event.value_count);
+      *out++ = static_cast<std::uint8_t>(kind | (form << kFormShift));
+      put_signed(out, event.level - level_);
+      put_value(out, form, event);
+      put_signed(out, event.free - free_);
+      break;
+    }
     case TraceEventKind::hold:
     case TraceEventKind::release:
-      put_signed(out, std::int64_t{event.level} - level_);
-      put_number(out, event.bytes);
-      put_signed(out, std::int64_t{event.free} - free_);
-      level_ = event.level;
-      free_ = event.free;
+      *out++ = static_cast<std::uint8_t>(kind);
+      put_signed(out, event.level - level_);
+      put_number(out, std::uint32_t{event.bytes});
+      put_signed(out, event.free - free_);
       break;
     case TraceEventKind::output:
     case TraceEventKind::cut:
+      *out++ = static_cast<std::uint8_t>(kind);
       put_number(out, event.count);
-      break;
+      size_ = static_cast<std::size_t>(out - bytes_);
+      return true;
     case TraceEventKind::end:
-      put_number(out, event.bytes);
+      *out++ = static_cast<std::uint8_t>(kind);
+      put_number(out, std::uint32_t{event.bytes});
       put_number(out, event.count);
       put_signed(out, event.level);
-      break;
+      size_ = static_cast<std::size_t>(out - bytes_);
+      return true;
   }
+  level_ = event.level;  // the kinds with a level and free bytes
+  free_ = event.free;
   size_ = static_cast<std::size_t>(out - bytes_);
   return true;
 }
