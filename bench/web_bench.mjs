@@ -18,8 +18,10 @@
 //                       own runner: the trace's own cost
 //   clang, g++          the native programs built by clang with the page's
 //                       options, and as scripts/run builds them
+//   traced before       given BEFORE_SITE, a site built before a change: its
+//                       traced module as traced is, beside the others
 // Each time is the median of RUNS runs, the builds taking turns.
-//   node bench/web_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS
+//   node bench/web_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS [BEFORE_SITE]
 import { spawn } from 'node:child_process';
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
@@ -51,9 +53,9 @@ const CASES = [
   { program: 'inverse_squares', steps: [['...do kojeg broja: ', '255']] },
 ];
 
-const [site, untracedDir, clangDir, gxxDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+const [site, untracedDir, clangDir, gxxDir, beforeSite] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!gxxDir) {
-  console.error('usage: node bench/web_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS');
+  console.error('usage: node bench/web_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS [BEFORE_SITE]');
   process.exit(2);
 }
 
@@ -96,8 +98,8 @@ function nativeRun(file, { steps }, shown) {
   });
 }
 
-// A module in a Node worker through the page's runner.
-async function workerRun(ProgramRun, module, { steps }, shown) {
+// A module in a Node worker through the runner of the site it comes from.
+async function workerRun({ ProgramRun, from }, module, { steps }, shown) {
   return new Promise((resolve, reject) => {
     let output = '';
     let entered = 0;
@@ -106,7 +108,7 @@ async function workerRun(ProgramRun, module, { steps }, shown) {
       module,
       startWorker: (onMessage) => {
         const worker = new Worker(new URL('../tests/web/node_worker.mjs', import.meta.url),
-          { workerData: { site } });
+          { workerData: { site: from } });
         worker.on('message', onMessage);
         return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
       },
@@ -215,7 +217,11 @@ async function folderBytes(folder) {
   return total;
 }
 
-const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
+const runnerOf = async (from) => ({
+  from, ProgramRun: (await import(pathToFileURL(path.join(from, 'program_run.js')))).ProgramRun,
+});
+const runner = await runnerOf(site);
+const beforeRunner = beforeSite ? await runnerOf(beforeSite) : null;
 const { server, url, compressed } = await serveFolder(site, 0);
 await compressed;  // as a server that has settled sends them
 const sent = bytesSent(server);
@@ -230,15 +236,18 @@ try {
     const shown = (await nativeRun(reference, computation, null)).slice(lastPrompt(computation.steps).length);
     const traced = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
     const untraced = new WebAssembly.Module(await readFile(path.join(untracedDir, `${program}.wasm`)));
-    const times = { page: [], noticed: [], traced: [], untraced: [], clang: [], gxx: [] };
+    const before = beforeSite
+      && new WebAssembly.Module(await readFile(path.join(beforeSite, 'programs', `${program}.wasm`)));
+    const times = { page: [], noticed: [], traced: [], untraced: [], clang: [], gxx: [], before: [] };
     const pages = [];
     for (let i = 0; i < RUNS; ++i) {
       const run = await pageRun(browser, url, sent, computation, shown);
       pages.push(run);
       times.page.push(run.result);
       times.noticed.push(run.noticed);
-      times.traced.push(await workerRun(ProgramRun, traced, computation, shown));
-      times.untraced.push(await workerRun(ProgramRun, untraced, computation, shown));
+      times.traced.push(await workerRun(runner, traced, computation, shown));
+      times.untraced.push(await workerRun(runner, untraced, computation, shown));
+      if (before) times.before.push(await workerRun(beforeRunner, before, computation, shown));
       times.clang.push(await nativeRun(path.join(clangDir, program), computation, shown));
       if (!computation.noGxx) times.gxx.push(await nativeRun(path.join(gxxDir, program), computation, shown));
     }
@@ -261,10 +270,13 @@ console.log(`time to the first prompt       ${firstPrompt.prompt.toFixed(0)} ms`
   + ` (noticed by the driver: ${firstPrompt.promptNoticed.toFixed(0)} ms)`);
 console.log(`module bytes in the folder     ${await folderBytes(path.join(site, 'programs'))}`);
 console.log('');
-console.log('| computation | page | noticed | traced | untraced | clang | g++ | page / clang | page / g++ | traced / untraced |');
-console.log('|---|---|---|---|---|---|---|---|---|---|');
+const beforeHead = beforeSite ? ' traced before | before / untraced |' : '';
+console.log('| computation | page | noticed | traced | untraced | clang | g++ | page / clang | page / g++ '
+  + `| traced / untraced |${beforeHead}`);
+console.log(`|---|---|---|---|---|---|---|---|---|---|${beforeSite ? '---|---|' : ''}`);
 for (const [name, m] of rows) {
+  const beforeCells = beforeSite ? ` ${ms(m.before)} | ${ratio(m.before, m.untraced)} |` : '';
   console.log(`| ${name} | ${ms(m.page)} | ${ms(m.noticed)} | ${ms(m.traced)} | ${ms(m.untraced)} | ${ms(m.clang)} | ${ms(m.gxx)} `
-    + `| ${ratio(m.page, m.clang)} | ${ratio(m.page, m.gxx)} | ${ratio(m.traced, m.untraced)} |`);
+    + `| ${ratio(m.page, m.clang)} | ${ratio(m.page, m.gxx)} | ${ratio(m.traced, m.untraced)} |${beforeCells}`);
 }
 console.log('(milliseconds, medians)');

@@ -5,6 +5,7 @@
 // The link #N shows step N.
 import { Terminal } from './xterm/xterm.mjs';
 import { StepView } from './step_view.js';
+import { parseTrace } from './trace_events.js';
 
 const run = JSON.parse(document.getElementById('recorded-run').textContent);
 const transcript = Uint8Array.from(atob(run.transcript), (ch) => ch.charCodeAt(0));
@@ -17,7 +18,7 @@ const view = new StepView(document.getElementById('steps'), {
 const wanted = () => Number(location.hash.slice(1)) || null;
 view.start(run.program, { toStep: wanted() });
 view.recordOutput(transcript);
-view.end(run.trace);
+view.end(parseTrace(run.trace));
 window.addEventListener('hashchange', () => {
   if (wanted() !== null) view.go(wanted() - 1);
 });
