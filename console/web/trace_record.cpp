@@ -32,41 +32,46 @@ std::uint32_t value_form(const TraceValue* values, int count) {
   }
 }
 
-// Numbers written at out, which moves on: kept in a local, so that the
-// compiler need not reload the record's size after each byte stored.
+// Each writer takes where to write and gives where it ended: the place is a
+// value the compiler keeps in a register, never memory that a byte stored
+// might overwrite.
 template <typename Unsigned>
-void put_number(std::uint8_t*& out, Unsigned number) {
+std::uint8_t* put_number(std::uint8_t* out, Unsigned number) {
   while (number > kGroupBits) {
     *out++ = static_cast<std::uint8_t>((number & kGroupBits) | kMoreGroups);
     number >>= kGroupShift;
   }
   *out++ = static_cast<std::uint8_t>(number);
+  return out;
 }
 
 // A change of a level or of the free bytes, in 32 bits as they are.
-void put_signed(std::uint8_t*& out, std::int32_t number) {
+std::uint8_t* put_signed(std::uint8_t* out, std::int32_t number) {
   const auto bits = static_cast<std::uint32_t>(number);
-  put_number(out, (bits << 1) ^ static_cast<std::uint32_t>(number >> 31));
+  return put_number(out, (bits << 1) ^ static_cast<std::uint32_t>(number >> 31));
 }
 
 // A text: written by write(start), which gives its end, after the room for its length.
 template <typename Write>
-void put_text(std::uint8_t*& out, Write write) {
+std::uint8_t* put_text(std::uint8_t* out, Write write) {
   char* start = reinterpret_cast<char*>(out + kTextLengthBytes);
   const auto length = static_cast<std::size_t>(write(start) - start);
   out[0] = static_cast<std::uint8_t>((length & kGroupBits) | kMoreGroups);
   out[1] = static_cast<std::uint8_t>(length >> kGroupShift);
-  out += kTextLengthBytes + length;
+  return out + kTextLengthBytes + length;
 }
 
-void put_value(std::uint8_t*& out, std::uint32_t form, const TraceEvent& event) {
-  if (form == kRecordFormInteger) {
-    put_signed(out, event.values[0].number());
-  } else if (form == kRecordFormTruth) {
-    put_number(out, static_cast<std::uint32_t>(event.values[0].number()));
-  } else if (form == kRecordFormText) {
-    put_text(out, [&](char* at) { return format_trace_values(event.values, event.value_count, at); });
+std::uint8_t* put_value(std::uint8_t* out, std::uint32_t form, const TraceEvent& event) {
+  if (form == kRecordFormInteger) return put_signed(out, event.values[0].number());
+  if (form == kRecordFormTruth) {
+    return put_number(out, static_cast<std::uint32_t>(event.values[0].number()));
   }
+  if (form == kRecordFormText) {
+    return put_text(out, [&](char* at) {
+      return format_trace_values(event.values, event.value_count, at);
+    });
+  }
+  return out;
 }
 
 }  // namespace
@@ -81,26 +86,30 @@ int TraceRecord::routine_number(const char* routine) const {
   return -1;
 }
 
-void TraceRecord::put_call(std::uint8_t*& out, const TraceEvent& event) {
+std::uint8_t* TraceRecord::put_call(std::uint8_t* out, const TraceEvent& event) {
   int number = routine_number(event.routine);
   const bool named = number >= 0;
   if (!named) {
     number = routine_count_;
     routines_[routine_count_++] = event.routine;
   }
-  put_number(out, static_cast<std::uint32_t>(number));
-  if (!named) put_text(out, [&](char* at) { return format_trace_routine(event.routine, at); });
-  put_number(out, std::uint32_t{event.bytes});
-  put_number(out, std::uint32_t{event.locals});
+  out = put_number(out, static_cast<std::uint32_t>(number));
+  if (!named) out = put_text(out, [&](char* at) { return format_trace_routine(event.routine, at); });
+  out = put_number(out, std::uint32_t{event.bytes});
+  out = put_number(out, std::uint32_t{event.locals});
   call_routine_ = event.routine;
   call_bytes_ = event.bytes;
   call_locals_ = event.locals;
+  return out;
 }
 
 bool TraceRecord::add(const TraceEvent& event, bool last) {
   if (size_ + kLongestEvent > (last ? room_ : room_ - reserve_)) return false;
   std::uint8_t* out = bytes_ + size_;
   const auto kind = static_cast<std::uint32_t>(event.kind) & kKindBits;
+  // Read before any byte is stored, which the compiler must assume may change them.
+  const std::int32_t level_change = event.level - level_;
+  const std::int32_t free_change = event.free - free_;
   switch (event.kind) {
     case TraceEventKind::call:
     case TraceEventKind::refuse: {
@@ -113,38 +122,38 @@ bool TraceRecord::add(const TraceEvent& event, bool last) {
       }
       const std::uint32_t form = value_form(event.values, event.value_count);
       *out++ = static_cast<std::uint8_t>(kind | (form << kFormShift) | (same ? kRecordSameCall : 0));
-      put_signed(out, event.level - level_);
-      if (!same) put_call(out, event);
-      put_value(out, form, event);
-      put_signed(out, event.free - free_);
+      out = put_signed(out, level_change);
+      if (!same) out = put_call(out, event);
+      out = put_value(out, form, event);
+      out = put_signed(out, free_change);
       break;
     }
     case TraceEventKind::returned: {
       const std::uint32_t form = value_form(event.values, event.value_count);
       *out++ = static_cast<std::uint8_t>(kind | (form << kFormShift));
-      put_signed(out, event.level - level_);
-      put_value(out, form, event);
-      put_signed(out, event.free - free_);
+      out = put_signed(out, level_change);
+      out = put_value(out, form, event);
+      out = put_signed(out, free_change);
       break;
     }
     case TraceEventKind::hold:
     case TraceEventKind::release:
       *out++ = static_cast<std::uint8_t>(kind);
-      put_signed(out, event.level - level_);
-      put_number(out, std::uint32_t{event.bytes});
-      put_signed(out, event.free - free_);
+      out = put_signed(out, level_change);
+      out = put_number(out, std::uint32_t{event.bytes});
+      out = put_signed(out, free_change);
       break;
     case TraceEventKind::output:
     case TraceEventKind::cut:
       *out++ = static_cast<std::uint8_t>(kind);
-      put_number(out, event.count);
+      out = put_number(out, event.count);
       size_ = static_cast<std::size_t>(out - bytes_);
       return true;
     case TraceEventKind::end:
       *out++ = static_cast<std::uint8_t>(kind);
-      put_number(out, std::uint32_t{event.bytes});
-      put_number(out, event.count);
-      put_signed(out, event.level);
+      out = put_number(out, std::uint32_t{event.bytes});
+      out = put_number(out, event.count);
+      out = put_signed(out, event.level);
       size_ = static_cast<std::size_t>(out - bytes_);
       return true;
   }

@@ -56,8 +56,9 @@ class TraceRecord {
  private:
   // The routine's number, or -1 while it has none.
   int routine_number(const char* routine) const;
-  // A call's routine (its name too, the first time) and sizes.
-  void put_call(std::uint8_t*& out, const TraceEvent& event);
+  // A call's routine (its name too, the first time) and sizes, from out on;
+  // gives their end.
+  std::uint8_t* put_call(std::uint8_t* out, const TraceEvent& event);
 
   std::uint8_t* const bytes_;
   const std::size_t room_;
