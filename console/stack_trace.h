@@ -1,8 +1,9 @@
 // The stack trace of a traced build (the STACK_TRACE build option): every
 // routine's entry, return and refusal and every stack hold, as the frame's
 // accounting (StackFrame, StackHold) reports them through the hooks below.
-// The counts are kept for every call; the events are written as lines to the
-// host's trace sink (console/trace_sink.h) up to a limit the sink sets. Past
+// The counts are kept for every call; the events go to the host's trace sink
+// (console/trace_sink.h) up to a limit the sink sets, as the lines below or,
+// to a sink that keeps them in a form of its own, as they are. Past
 // it, a subtree that cannot be refused may run proven and be counted whole
 // (trace_runs_proven, console/stack_proof.h), with the same counts.
 // What the trace shows of the layers above it, the free budget and the text
@@ -64,9 +65,10 @@ class TraceValue {
     return made;
   }
 
+  // What a sink that keeps values in a form of its own reads of one: its
+  // kind, and an integer's value or a truth's as 1 or 0.
   enum class Kind : std::uint8_t { none, integer, truth, real, text };
   Kind kind() const { return kind_; }
-  // An integer's value, or a truth's as 1 or 0.
   std::int32_t number() const { return integer_; }
 
   // Appends the value's text form to out, escaped for a trace line.
