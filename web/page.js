@@ -13,7 +13,6 @@ import { TerminalFocus } from './terminal_focus.js';
 import { TerminalTranscript } from './terminal_transcript.js';
 import { TERMINAL_THEME } from './terminal_palette.js';
 import { StepView } from './step_view.js';
-import { recordEvents } from './trace_record.js';
 import { readLink } from './step_link.js';
 import { loadModule } from './program_modules.js';
 import { setUpSiteWorker } from './site_worker.js';
@@ -71,6 +70,14 @@ function heldCounts(timeline) {
     free: timeline.freeAt[at] };
 }
 
+// The events of a module's trace record (trace_record.js, loaded with the
+// first record: the first screen needs none of it), or null if it cannot be read.
+let recordReader = null;
+function readRecord(bytes) {
+  recordReader ??= import('./trace_record.js');
+  return recordReader.then(({ recordEvents }) => recordEvents(bytes)).catch(() => null);
+}
+
 // steps: step mode's { stepping, toStep } (step_view.js), or none.
 function start(name, steps = {}) {
   run?.stop();
@@ -81,7 +88,7 @@ function start(name, steps = {}) {
   transcript.clear();
   showState('running', true);
   stackView.start(name);
-  let record = null;  // the trace's events, as the run ends
+  let events = null;  // the trace's events, read from the record the run ends with
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
@@ -91,12 +98,12 @@ function start(name, steps = {}) {
       stepView.recordOutput(bytes);
     },
     // The end is told once the terminal has taken everything written before it.
-    onEnd: (end) => terminal.write('', () => {
+    onEnd: (end) => terminal.write('', async () => {
       firstShown();
+      const traced = await events;
       if (run !== thisRun) return;
-      const events = record ? recordEvents(record) : null;
-      stackView.end(events ?? []);
-      stepView.end(events);
+      stackView.end(traced ?? []);
+      stepView.end(traced);
       showState(end.words, false);
       element('run-state').dataset.exitCode = String(end.code ?? 'none');
       if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
@@ -104,7 +111,7 @@ function start(name, steps = {}) {
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
-  thisRun.on('trace', ({ bytes }) => { record = bytes; });
+  thisRun.on('trace', ({ bytes }) => { events = readRecord(bytes); });
   thisRun.on('paused', (held) => {
     stepView.paused(held);
     stackView.show(heldCounts(stepView.timeline));
