@@ -1,21 +1,23 @@
 // The page: the list of programs, the terminal, and the run of the program
 // chosen. A program runs in a worker (program_run.js), so that a long
 // computation never holds up the page; the link #NAME starts program NAME.
+// What is not needed to show the first prompt loads once it is shown: the
+// Steps panel (step_view.js and its modules) and the call tree's drawing.
 import { startWorker } from './page_start.js';  // first: the first run's worker and module
 import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
 import { SCREEN_COLUMNS, SCREEN_ROWS } from './runtime_constants.js';
-import { StackView } from './stack_view.js';
+import { StackView, loadTreeDrawing } from './stack_view.js';
 import { ProgramList } from './program_list.js';
 import { TerminalFit } from './terminal_fit.js';
 import { TerminalFocus } from './terminal_focus.js';
 import { TerminalTranscript } from './terminal_transcript.js';
 import { TERMINAL_THEME } from './terminal_palette.js';
-import { StepView } from './step_view.js';
 import { readLink } from './step_link.js';
 import { loadModule } from './program_modules.js';
 import { setUpSiteWorker } from './site_worker.js';
+import { DeferredObject } from './deferred_object.js';
 
 const element = (id) => document.getElementById(id);
 const terminalOptions = {
@@ -27,18 +29,27 @@ const terminalOptions = {
 };
 const terminal = new Terminal(terminalOptions);
 const stackView = new StackView(element('side-panel'), element('calls'));
-const stepView = new StepView(element('steps'), {
-  Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+// Its calls wait until it is loaded; a run in step mode starts only once it is.
+const stepView = new DeferredObject(async () => {
+  const { StepView } = await import('./step_view.js');
+  return new StepView(element('steps'), {
+    Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+  });
 });
 let run = null;
 let runName = null;
+let starts = 0;  // the runs started, so that a link's late start knows it is not the last
 // Settles once the page shows what it first shows: the first run's first
 // screen (its prompt), its end, or the list alone when no program starts;
 // the mark FIRST_SHOWN tells when (for the benchmark).
 const FIRST_SHOWN = 'first-shown';
 let firstShown;
 const shown = new Promise((resolve) => { firstShown = resolve; });
-shown.then(() => performance.mark(FIRST_SHOWN));
+shown.then(() => {
+  performance.mark(FIRST_SHOWN);
+  stepView.load();
+  loadTreeDrawing();
+});
 
 function showState(words, running) {
   element('run-state').textContent = words;
@@ -70,9 +81,11 @@ function heldCounts(timeline) {
     free: timeline.freeAt[at] };
 }
 
-// steps: step mode's { stepping, toStep } (step_view.js), or none.
+// steps: step mode's { stepping, toStep } (step_view.js), or none; in step
+// mode the Steps panel is loaded.
 function start(name, steps = {}) {
   run?.stop();
+  starts += 1;
   runName = name;
   element('run-name').textContent = name;
   programList.markChosen(name);
@@ -84,28 +97,31 @@ function start(name, steps = {}) {
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
-    stepBuffer: stepView.start(name, steps),
+    stepBuffer: stepView.call('start', name, steps),
     onOutput: (bytes) => {
       terminal.write(bytes, firstShown);
-      stepView.recordOutput(bytes);
+      stepView.call('recordOutput', bytes);
     },
-    // The end is told once the terminal has taken everything written before it.
+    // The end is told once the terminal has taken everything written before
+    // it, and the call tree and the Steps panel show it.
     onEnd: (end) => terminal.write('', () => {
       firstShown();
       if (run !== thisRun) return;
-      stackView.end(trace);
-      stepView.end(trace);
-      showState(end.words, false);
-      element('run-state').dataset.exitCode = String(end.code ?? 'none');
-      if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
+      stepView.call('end', trace);
+      Promise.allSettled([stackView.end(trace), stepView.load()]).then(() => {
+        if (run !== thisRun) return;
+        showState(end.words, false);
+        element('run-state').dataset.exitCode = String(end.code ?? 'none');
+        if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
+      });
     }),
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
   thisRun.on('trace', ({ lines }) => { trace = lines; });
   thisRun.on('paused', (held) => {
-    stepView.paused(held);
-    stackView.show(heldCounts(stepView.timeline));
+    stepView.call('paused', held);
+    stackView.show(heldCounts(stepView.target.timeline));
   });
   run = thisRun;
   delete element('run-state').dataset.exitCode;
@@ -118,13 +134,24 @@ function choose(name) {
   start(name);
 }
 
-// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N.
+// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N,
+// once the Steps panel is loaded (unless another run has started by then).
+// Gives whether the link names a program.
 function startFromLink() {
   const { program, step, keys } = readLink(location.hash);
-  if (!PROGRAMS.some(({ name }) => name === program)) return;
-  start(program, step === null ? {} : { stepping: true, toStep: step });
-  run.type(keys);
-  stepView.recordKeys(keys);
+  if (!PROGRAMS.some(({ name }) => name === program)) return false;
+  if (step === null) {
+    start(program);
+    return true;
+  }
+  const startsBefore = starts;
+  stepView.load().then(() => {
+    if (starts !== startsBefore) return;
+    start(program, { stepping: true, toStep: step });
+    run.type(keys);
+    stepView.call('recordKeys', keys);
+  });
+  return true;
 }
 
 const programList = new ProgramList(element('program-list'), element('program-about'),
@@ -136,11 +163,11 @@ new TerminalFocus(terminal, element('terminal'));
 const transcript = new TerminalTranscript(terminal, element('transcript'));
 terminal.onData((data) => {
   run?.type(data);
-  stepView.recordKeys(data);
+  stepView.call('recordKeys', data);
 });
 element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
-window.addEventListener('hashchange', startFromLink);
+window.addEventListener('hashchange', () => startFromLink());
 
 // A note above the page on how it is served, or none.
 function note(words) {
@@ -149,10 +176,10 @@ function note(words) {
 }
 
 if (window.crossOriginIsolated) {
-  startFromLink();
-  if (run === null) firstShown();
+  if (!startFromLink()) firstShown();
 } else {
   showState('The programs cannot run yet: see the note above.', false);
   programList.disable();
+  firstShown();
 }
 setUpSiteWorker({ note, started: () => runName !== null, shown });

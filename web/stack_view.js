@@ -8,20 +8,30 @@
 // The panel's data attributes (state, level, deepest, calls, free) carry the
 // same for a test to read.
 import { STACK_BYTES, STACK_RESERVE } from './runtime_constants.js';
-import { callTree, parseTrace } from './trace_events.js';
-import { treeSvg } from './call_tree_svg.js';
+
+// The trace's reading and the tree's drawing are needed only once a run has
+// ended: they load on the first call (the page makes it once its first
+// prompt is shown, so that the prompt waits for neither).
+let treeDrawing = null;
+export function loadTreeDrawing() {
+  treeDrawing ??= Promise.all([import('./trace_events.js'), import('./call_tree_svg.js')]);
+  return treeDrawing;
+}
 
 // The magnified bar's ranges: the smallest that holds the run's deepest use.
 const ZOOM_RANGES = [128, 256, 512, 1024, 2048, 4096, 8192, STACK_BYTES];
 
-const number = new Intl.NumberFormat('en');
+// A whole number in groups of three digits, 21,220,419,715,446, as
+// Intl.NumberFormat writes it; but the first of those a page makes takes
+// Chromium some 20 ms, and this view is drawn before the first prompt.
+const groupDigits = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
 
 const TEMPLATE = `
   <h2>The stack</h2>
   <div class="stack-bar" role="img" aria-label="The stack: ${STACK_BYTES} bytes">
     <span class="stack-used"></span><span class="stack-free"></span><span class="stack-reserve"></span>
   </div>
-  <p class="stack-scale" aria-hidden="true"><span>0</span><span>${number.format(STACK_BYTES)} bytes</span></p>
+  <p class="stack-scale" aria-hidden="true"><span>0</span><span>${groupDigits(STACK_BYTES)} bytes</span></p>
   <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
     <span class="key-reserve">the reserve, ${STACK_RESERVE} bytes</span></p>
   <p class="stack-zoom-title">In use, magnified:</p>
@@ -53,6 +63,7 @@ export class StackView {
     this.panel = panel;
     this.part = (name) => panel.querySelector(`.${name}`) ?? calls.querySelector(`.${name}`);
     this.state = 'idle';
+    this.runs = 0;  // the runs begun, so that a run's late drawing knows it is not the last
     this.peak = 0;
     this.draw(IDLE_COUNTS);
     this.part('call-tree').textContent = 'The calls are drawn here when a run has ended.';
@@ -61,6 +72,7 @@ export class StackView {
   // A new run of program begins.
   start(program) {
     this.program = program;
+    this.runs += 1;
     this.state = 'running';
     this.peak = 0;
     this.draw(IDLE_COUNTS);
@@ -79,12 +91,16 @@ export class StackView {
     this.state = 'refused';
     this.draw({ ...this.counts, level, free });
     this.part('stack-refusal').textContent =
-      `${routine} was refused at level ${level}: ${number.format(free)} bytes free, `
+      `${routine} was refused at level ${level}: ${groupDigits(free)} bytes free, `
       + `not more than its locals and the ${STACK_RESERVE}-byte reserve.`;
   }
 
   // The run has ended; trace: its event lines, or empty when there are none.
-  end(trace) {
+  // Resolves once the view shows the end and the call tree is drawn.
+  async end(trace) {
+    const run = this.runs;
+    const [{ callTree, parseTrace }, { treeSvg }] = await loadTreeDrawing();
+    if (run !== this.runs) return;  // a new run has begun meanwhile
     if (this.state === 'running') this.state = 'ended';
     this.panel.dataset.state = this.state;
     const events = parseTrace(trace);
@@ -103,21 +119,21 @@ export class StackView {
     this.part('stack-used').style.width = share(used, STACK_BYTES);
     this.part('stack-free').style.width = share(free - STACK_RESERVE, STACK_BYTES);
     this.part('stack-reserve').style.width = share(reserveLeft, STACK_BYTES);
-    const inUse = `${number.format(STACK_BYTES - free)} of ${number.format(STACK_BYTES)} bytes in use`;
+    const inUse = `${groupDigits(STACK_BYTES - free)} of ${groupDigits(STACK_BYTES)} bytes in use`;
     this.part('stack-bar').setAttribute('aria-label', inUse);
     const range = ZOOM_RANGES.find((bytes) => bytes >= this.peak) ?? STACK_BYTES;
     this.part('stack-zoom-used').style.width = share(used, range);
     this.part('stack-zoom-peak').style.left = share(this.peak, range);
-    this.part('stack-zoom-range').textContent = `${number.format(range)} bytes`;
+    this.part('stack-zoom-range').textContent = `${groupDigits(range)} bytes`;
     this.part('stack-zoom').setAttribute('aria-label',
-      `${inUse}, the most so far ${number.format(this.peak)}`);
+      `${inUse}, the most so far ${groupDigits(this.peak)}`);
     // A refused level was never entered: named so, it cannot be read as
     // deeper than the deepest level entered.
     this.part('stack-level-name').textContent = this.state === 'refused' ? 'Refused at level' : 'Level';
-    this.part('stack-level').textContent = number.format(level);
-    this.part('stack-deepest').textContent = number.format(deepest);
-    this.part('stack-calls').textContent = number.format(calls);
-    this.part('stack-bytes-free').textContent = number.format(free);
+    this.part('stack-level').textContent = groupDigits(level);
+    this.part('stack-deepest').textContent = groupDigits(deepest);
+    this.part('stack-calls').textContent = groupDigits(calls);
+    this.part('stack-bytes-free').textContent = groupDigits(free);
     Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free });
   }
 }
