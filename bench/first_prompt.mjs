@@ -20,40 +20,50 @@ const TIMEOUT_MS = 120_000;
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// What the server has written so far, headers included: sent() now, and
-// sentBy(time) as it stood at the last answer finished by time (on the
-// system's clock, performance.timeOrigin + performance.now(), as the page's)
-// with the answers finished by then.
+// What the server has written so far, headers included, on the server's
+// clock (performance.timeOrigin + performance.now() here): sent() now;
+// sentBy(time) as it stood at the last answer finished by time, with the
+// answers finished by then; requests() the count of requests so far, and
+// arrival(i) when request i (from 0) came.
 export function bytesSent(server) {
   const sockets = new Set();
   const finished = [];  // [time, bytes sent then]
+  const arrivals = [];
+  const now = () => performance.timeOrigin + performance.now();
   server.on('connection', (socket) => sockets.add(socket));
   const sent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
-  server.on('request', (request, response) => response.on('finish', () => {
-    finished.push([performance.timeOrigin + performance.now(), sent()]);
-  }));
+  server.on('request', (request, response) => {
+    arrivals.push(now());
+    response.on('finish', () => finished.push([now(), sent()]));
+  });
   const sentBy = (time) => {
     const before = finished.filter(([at]) => at <= time);
     return { bytes: Math.max(0, ...before.map(([, bytes]) => bytes)), answers: before.length };
   };
-  return { sent, sentBy };
+  return { sent, sentBy, requests: () => arrivals.length, arrival: (i) => arrivals[i] };
 }
 
-// One open of the page in a fresh context, until its first prompt.
+// One open of the page in a fresh context, until its first prompt. The
+// browser's clock and the server's differ by tens of milliseconds, more in
+// some engines: the page's request for itself, sent on the one and received
+// on the other, sets the mark on the server's clock (a fraction of a
+// millisecond late, the request's way to the server).
 async function openOnce(browser, url, sent) {
   const context = await browser.newContext();
   const page = await context.newPage();
   const before = { bytes: sent.sent(), answers: sent.sentBy(Infinity).answers };
+  const documentRequest = sent.requests();
   const opened = performance.now();
   await page.goto(`${url}#${PROGRAM}`);
   await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0, FIRST_SHOWN,
     { polling: 'raf', timeout: TIMEOUT_MS });
   const noticed = performance.now() - opened;
-  const { time, at } = await page.evaluate((name) => {
+  const { time, sinceRequest } = await page.evaluate((name) => {
     const [mark] = performance.getEntriesByName(name);
-    return { time: mark.startTime, at: performance.timeOrigin + mark.startTime };
+    const [navigation] = performance.getEntriesByType('navigation');
+    return { time: mark.startTime, sinceRequest: mark.startTime - navigation.requestStart };
   }, FIRST_SHOWN);
-  const until = sent.sentBy(at);
+  const until = sent.sentBy(sent.arrival(documentRequest) + sinceRequest);
   await context.close();
   return { time, noticed, bytes: until.bytes - before.bytes, answers: until.answers - before.answers };
 }
