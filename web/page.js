@@ -45,8 +45,15 @@ let starts = 0;  // the runs started, so that a link's late start knows it is no
 const FIRST_SHOWN = 'first-shown';
 let firstShown;
 const shown = new Promise((resolve) => { firstShown = resolve; });
+// What loads later waits for the frame that draws the first screen, so as
+// not to hold that frame up (a run's end or a step link loads it at once).
+const afterNextFrame = () => new Promise((resolve) => {
+  requestAnimationFrame(() => setTimeout(resolve));
+});
 shown.then(() => {
   performance.mark(FIRST_SHOWN);
+  return afterNextFrame();
+}).then(() => {
   stepView.load();
   loadTreeDrawing();
 });
@@ -89,7 +96,7 @@ function start(name, steps = {}) {
   runName = name;
   element('run-name').textContent = name;
   programList.markChosen(name);
-  terminal.reset();
+  if (run !== null) terminal.reset();  // the first run has the terminal as it was made
   transcript.clear();
   showState('running', true);
   stackView.start(name);
