@@ -147,17 +147,17 @@ function choose(name) {
 function startFromLink() {
   const { program, step, keys } = readLink(location.hash);
   if (!PROGRAMS.some(({ name }) => name === program)) return false;
-  if (step === null) {
-    start(program);
-    return true;
-  }
-  const startsBefore = starts;
-  stepView.load().then(() => {
-    if (starts !== startsBefore) return;
-    start(program, { stepping: true, toStep: step });
+  const begin = () => {
+    start(program, step === null ? {} : { stepping: true, toStep: step });
     run.type(keys);
     stepView.call('recordKeys', keys);
-  });
+  };
+  if (step === null) {
+    begin();
+  } else {
+    const startsBefore = starts;
+    stepView.load().then(() => { if (starts === startsBefore) begin(); });
+  }
   return true;
 }
 
