@@ -8,6 +8,7 @@
 // The panel's data attributes (state, level, deepest, calls, free) carry the
 // same for a test to read.
 import { STACK_BYTES, STACK_RESERVE } from './runtime_constants.js';
+import { wholeNumbers as number } from './whole_numbers.js';
 
 // The trace's reading and the tree's drawing are needed only once a run has
 // ended: they load on the first call (the page makes it once its first
@@ -21,17 +22,12 @@ export function loadTreeDrawing() {
 // The magnified bar's ranges: the smallest that holds the run's deepest use.
 const ZOOM_RANGES = [128, 256, 512, 1024, 2048, 4096, 8192, STACK_BYTES];
 
-// A whole number in groups of three digits, 21,220,419,715,446, as
-// Intl.NumberFormat writes it; but the first of those a page makes takes
-// Chromium some 20 ms, and this view is drawn before the first prompt.
-const groupDigits = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
-
 const TEMPLATE = `
   <h2>The stack</h2>
   <div class="stack-bar" role="img" aria-label="The stack: ${STACK_BYTES} bytes">
     <span class="stack-used"></span><span class="stack-free"></span><span class="stack-reserve"></span>
   </div>
-  <p class="stack-scale" aria-hidden="true"><span>0</span><span>${groupDigits(STACK_BYTES)} bytes</span></p>
+  <p class="stack-scale" aria-hidden="true"><span>0</span><span>${number.format(STACK_BYTES)} bytes</span></p>
   <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
     <span class="key-reserve">the reserve, ${STACK_RESERVE} bytes</span></p>
   <p class="stack-zoom-title">In use, magnified:</p>
@@ -91,7 +87,7 @@ export class StackView {
     this.state = 'refused';
     this.draw({ ...this.counts, level, free });
     this.part('stack-refusal').textContent =
-      `${routine} was refused at level ${level}: ${groupDigits(free)} bytes free, `
+      `${routine} was refused at level ${level}: ${number.format(free)} bytes free, `
       + `not more than its locals and the ${STACK_RESERVE}-byte reserve.`;
   }
 
@@ -119,21 +115,21 @@ export class StackView {
     this.part('stack-used').style.width = share(used, STACK_BYTES);
     this.part('stack-free').style.width = share(free - STACK_RESERVE, STACK_BYTES);
     this.part('stack-reserve').style.width = share(reserveLeft, STACK_BYTES);
-    const inUse = `${groupDigits(STACK_BYTES - free)} of ${groupDigits(STACK_BYTES)} bytes in use`;
+    const inUse = `${number.format(STACK_BYTES - free)} of ${number.format(STACK_BYTES)} bytes in use`;
     this.part('stack-bar').setAttribute('aria-label', inUse);
     const range = ZOOM_RANGES.find((bytes) => bytes >= this.peak) ?? STACK_BYTES;
     this.part('stack-zoom-used').style.width = share(used, range);
     this.part('stack-zoom-peak').style.left = share(this.peak, range);
-    this.part('stack-zoom-range').textContent = `${groupDigits(range)} bytes`;
+    this.part('stack-zoom-range').textContent = `${number.format(range)} bytes`;
     this.part('stack-zoom').setAttribute('aria-label',
-      `${inUse}, the most so far ${groupDigits(this.peak)}`);
+      `${inUse}, the most so far ${number.format(this.peak)}`);
     // A refused level was never entered: named so, it cannot be read as
     // deeper than the deepest level entered.
     this.part('stack-level-name').textContent = this.state === 'refused' ? 'Refused at level' : 'Level';
-    this.part('stack-level').textContent = groupDigits(level);
-    this.part('stack-deepest').textContent = groupDigits(deepest);
-    this.part('stack-calls').textContent = groupDigits(calls);
-    this.part('stack-bytes-free').textContent = groupDigits(free);
+    this.part('stack-level').textContent = number.format(level);
+    this.part('stack-deepest').textContent = number.format(deepest);
+    this.part('stack-calls').textContent = number.format(calls);
+    this.part('stack-bytes-free').textContent = number.format(free);
     Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free });
   }
 }
