@@ -16,7 +16,8 @@ export class StepScreen {
     this.element = element;
     this.textElement = textElement;
     // Made and opened when first shown: a hidden terminal cannot measure its
-    // font, and a page that never steps is spared the making.
+    // font, and the making waits for a run's end or a step, not for the
+    // panel's loading just after the first prompt.
     this.makeTerminal = () => new Terminal({ ...options, disableStdin: true, cursorBlink: false });
     this.terminal = null;
     this.output = new Uint8Array(0);
