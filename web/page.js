@@ -29,7 +29,8 @@ const terminalOptions = {
 };
 const terminal = new Terminal(terminalOptions);
 const stackView = new StackView(element('side-panel'), element('calls'));
-// Its calls wait until it is loaded; a run in step mode starts only once it is.
+// The Steps panel, loaded after the first prompt: the calls made on it wait
+// until it is there, and a run in step mode starts only once it is.
 const stepView = new DeferredObject(async () => {
   const { StepView } = await import('./step_view.js');
   return new StepView(element('steps'), {
@@ -40,7 +41,8 @@ let run = null;
 let runName = null;
 let starts = 0;  // the runs started, so that a link's late start knows it is not the last
 // Settles once the page shows what it first shows: the first run's first
-// screen (its prompt), its end, or the list alone when no program starts;
+// screen (its prompt), its end, or the list alone when no program starts
+// (or none can run);
 // the mark FIRST_SHOWN tells when (for the benchmark).
 const FIRST_SHOWN = 'first-shown';
 let firstShown;
