@@ -42,8 +42,7 @@ let runName = null;
 let starts = 0;  // the runs started, so that a link's late start knows it is not the last
 // Settles once the page shows what it first shows: the first run's first
 // screen (its prompt), its end, or the list alone when no program starts
-// (or none can run);
-// the mark FIRST_SHOWN tells when (for the benchmark).
+// (or none can run); the mark FIRST_SHOWN tells when (for the benchmark).
 const FIRST_SHOWN = 'first-shown';
 let firstShown;
 const shown = new Promise((resolve) => { firstShown = resolve; });
