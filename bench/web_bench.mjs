@@ -1,10 +1,12 @@
 // The web page's figures beside the native programs', side by side:
 //   bytes until the first prompt  what the server sent until fib_term's prompt
-//                                 shows, headers included
+//                                 shows, headers included, and in how many
+//                                 answers
 //   time to the first prompt      from opening the page (#fib_term) to the
 //                                 terminal taking the prompt, on the page's
 //                                 clock (its mark first-shown); and as the
-//                                 driver notices it
+//                                 driver notices it (bench/first_prompt.mjs,
+//                                 medians of its FIRST_PROMPT_RUNS opens)
 //   module bytes                  the programs' modules in the site's folder
 // and for each computation, from the Enter after the last answer to the
 // result on the screen (the page) or through the pipe (the native programs):
@@ -31,6 +33,7 @@ import { Worker } from 'node:worker_threads';
 import { serveFolder } from '../web/serve.mjs';
 import { launchBrowser } from '../tests/web/browser.mjs';
 import { shownText } from '../tests/web/shown_text.mjs';
+import { bytesSent, measureFirstPrompt, median, printFirstPrompt } from './first_prompt.mjs';
 
 const RUNS = 5;
 const TIMEOUT_MS = 120_000;
@@ -59,7 +62,6 @@ if (!gxxDir) {
   process.exit(2);
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const label = ({ program, steps }) => `${program} ${steps.map(([, value]) => value).join(' ')}`;
 const lastPrompt = (steps) => shownText(steps.at(-1)[0]);
 
@@ -130,22 +132,6 @@ async function workerRun({ ProgramRun, from }, module, { steps }, shown) {
   });
 }
 
-// What the server has written so far, headers included: sent() now, and
-// sentBy(time) as it stood at the last response finished by time (on the
-// system's clock, performance.timeOrigin + performance.now(), as the page's).
-function bytesSent(server) {
-  const sockets = new Set();
-  const finished = [];  // [time, bytes sent then]
-  server.on('connection', (socket) => sockets.add(socket));
-  const sent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
-  server.on('request', (request, response) => response.on('finish', () => {
-    finished.push([performance.timeOrigin + performance.now(), sent()]);
-  }));
-  const sentBy = (time) => Math.max(0,
-    ...finished.filter(([at]) => at <= time).map(([, bytes]) => bytes));
-  return { sent, sentBy };
-}
-
 const screenText = (page) => page.$$eval('#terminal .xterm-rows > div',
   (rows) => rows.map((row) => row.textContent).join(''));
 
@@ -178,21 +164,12 @@ function watchResult(wanted) {
   });
 }
 
-// A page run in a fresh context: the prompt's time and bytes, and the result's time.
-async function pageRun(browser, url, sent, { program, steps }, shown) {
+// A page run in a fresh context: the result's time.
+async function pageRun(browser, url, { program, steps }, shown) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  const sentBefore = sent.sent();
-  const opened = performance.now();
   await page.goto(`${url}#${program}`);
   await waitForScreen(page, shownText(steps[0][0]));
-  const promptNoticed = performance.now() - opened;
-  // The page's mark of its first screen: from the page's start, on its clock.
-  const { prompt, promptAt } = await page.evaluate(() => {
-    const [mark] = performance.getEntriesByName('first-shown');
-    return { prompt: mark.startTime, promptAt: performance.timeOrigin + mark.startTime };
-  });
-  const bytes = sent.sentBy(promptAt) - sentBefore;
   for (const [i, [question, value]] of steps.entries()) {
     if (i > 0) await waitForScreen(page, shownText(question));
     await page.keyboard.type(value);
@@ -208,7 +185,7 @@ async function pageRun(browser, url, sent, { program, steps }, shown) {
     throw new Error(`${program}: the page did not show ${shown}`);
   }
   await context.close();
-  return { prompt, promptNoticed, bytes, result, noticed };
+  return { result, noticed };
 }
 
 async function folderBytes(folder) {
@@ -227,8 +204,9 @@ await compressed;  // as a server that has settled sends them
 const sent = bytesSent(server);
 const browser = await launchBrowser();
 const rows = [];
-let firstPrompt = null;
+let firstPrompt;
 try {
+  firstPrompt = await measureFirstPrompt(browser, url, sent);
   for (const computation of CASES) {
     const { program } = computation;
     // The result as the native program shows it after the last prompt: the answer, then what it writes.
@@ -239,10 +217,8 @@ try {
     const before = beforeSite
       && new WebAssembly.Module(await readFile(path.join(beforeSite, 'programs', `${program}.wasm`)));
     const times = { page: [], noticed: [], traced: [], untraced: [], clang: [], gxx: [], before: [] };
-    const pages = [];
     for (let i = 0; i < RUNS; ++i) {
-      const run = await pageRun(browser, url, sent, computation, shown);
-      pages.push(run);
+      const run = await pageRun(browser, url, computation, shown);
       times.page.push(run.result);
       times.noticed.push(run.noticed);
       times.traced.push(await workerRun(runner, traced, computation, shown));
@@ -250,10 +226,6 @@ try {
       if (before) times.before.push(await workerRun(beforeRunner, before, computation, shown));
       times.clang.push(await nativeRun(path.join(clangDir, program), computation, shown));
       if (!computation.noGxx) times.gxx.push(await nativeRun(path.join(gxxDir, program), computation, shown));
-    }
-    if (firstPrompt === null) {
-      firstPrompt = Object.fromEntries(['prompt', 'promptNoticed', 'bytes']
-        .map((key) => [key, median(pages.map((run) => run[key]))]));
     }
     const m = Object.fromEntries(Object.entries(times).map(([key, values]) => [key, values.length ? median(values) : NaN]));
     rows.push([label(computation), m]);
@@ -265,9 +237,7 @@ try {
 
 const ms = (value) => (Number.isNaN(value) ? '-' : value.toFixed(1));
 const ratio = (a, b) => (Number.isNaN(a) || Number.isNaN(b) ? '-' : (a / b).toFixed(2));
-console.log(`bytes until the first prompt   ${firstPrompt.bytes}`);
-console.log(`time to the first prompt       ${firstPrompt.prompt.toFixed(0)} ms`
-  + ` (noticed by the driver: ${firstPrompt.promptNoticed.toFixed(0)} ms)`);
+printFirstPrompt(firstPrompt);
 console.log(`module bytes in the folder     ${await folderBytes(path.join(site, 'programs'))}`);
 console.log('');
 const beforeHead = beforeSite ? ' traced before | before / untraced |' : '';

@@ -6,6 +6,7 @@
 // level.
 import { coord, escapeXml, svgDocument, text } from './trace_svg.js';
 import { levelChart } from './level_counts_svg.js';
+import { wholeNumbers as number } from './whole_numbers.js';
 
 export const MAX_TREE_CALLS = 5000;  // more cannot be read as a tree
 const CHAR_WIDTH = 7.25;  // of the 12-pixel monospace font
@@ -16,7 +17,6 @@ const LEVEL_HEIGHT = 58;
 const MARGIN = 16;
 const MAX_LABEL = 40;     // characters; a longer label is cut with "…"
 const MAX_TEXT = 12;      // characters of a text argument, its quotes included
-const number = new Intl.NumberFormat('en');
 
 function cutLabel(label) {
   return label.length <= MAX_LABEL ? label : `${label.slice(0, MAX_LABEL - 1)}…`;

@@ -2,13 +2,13 @@
 // each level with the calls made at it, levels taken in bands of equal size
 // when there are more than kMaxRows of them. Drawn as a part of a picture.
 import { coord, text } from './trace_svg.js';
+import { wholeNumbers as number } from './whole_numbers.js';
 
 const kMaxRows = 40;
 const kRowHeight = 14;
 const kLabelWidth = 130;
 const kBarWidth = 360;
 const kCountGap = 6;
-const number = new Intl.NumberFormat('en');
 
 // perLevel: the calls made at each level, 0 first. Gives the rows, each
 // {label, calls}.

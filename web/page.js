@@ -1,21 +1,23 @@
 // The page: the list of programs, the terminal, and the run of the program
 // chosen. A program runs in a worker (program_run.js), so that a long
 // computation never holds up the page; the link #NAME starts program NAME.
+// What is not needed to show the first prompt loads once it is shown: the
+// Steps panel (step_view.js and its modules) and the call tree's drawing.
 import { startWorker } from './page_start.js';  // first: the first run's worker and module
 import { Terminal } from './xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from './program_run.js';
 import { SCREEN_COLUMNS, SCREEN_ROWS } from './runtime_constants.js';
-import { StackView } from './stack_view.js';
+import { StackView, loadTreeDrawing } from './stack_view.js';
 import { ProgramList } from './program_list.js';
 import { TerminalFit } from './terminal_fit.js';
 import { TerminalFocus } from './terminal_focus.js';
 import { TerminalTranscript } from './terminal_transcript.js';
 import { TERMINAL_THEME } from './terminal_palette.js';
-import { StepView } from './step_view.js';
 import { readLink } from './step_link.js';
 import { loadModule } from './program_modules.js';
 import { setUpSiteWorker } from './site_worker.js';
+import { DeferredObject } from './deferred_object.js';
 
 const element = (id) => document.getElementById(id);
 const terminalOptions = {
@@ -27,18 +29,35 @@ const terminalOptions = {
 };
 const terminal = new Terminal(terminalOptions);
 const stackView = new StackView(element('side-panel'), element('calls'));
-const stepView = new StepView(element('steps'), {
-  Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+// The Steps panel, loaded after the first prompt: the calls made on it wait
+// until it is there, and a run in step mode starts only once it is.
+const stepView = new DeferredObject(async () => {
+  const { StepView } = await import('./step_view.js');
+  return new StepView(element('steps'), {
+    Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+  });
 });
 let run = null;
 let runName = null;
+let starts = 0;  // the runs started, so that a link's late start knows it is not the last
 // Settles once the page shows what it first shows: the first run's first
-// screen (its prompt), its end, or the list alone when no program starts;
-// the mark FIRST_SHOWN tells when (for the benchmark).
+// screen (its prompt), its end, or the list alone when no program starts
+// (or none can run); the mark FIRST_SHOWN tells when (for the benchmark).
 const FIRST_SHOWN = 'first-shown';
 let firstShown;
 const shown = new Promise((resolve) => { firstShown = resolve; });
-shown.then(() => performance.mark(FIRST_SHOWN));
+// What loads later waits for the frame that draws the first screen, so as
+// not to hold that frame up (a run's end or a step link loads it at once).
+const afterNextFrame = () => new Promise((resolve) => {
+  requestAnimationFrame(() => setTimeout(resolve));
+});
+shown.then(() => {
+  performance.mark(FIRST_SHOWN);
+  return afterNextFrame();
+}).then(() => {
+  stepView.load();
+  loadTreeDrawing();
+});
 
 function showState(words, running) {
   element('run-state').textContent = words;
@@ -78,13 +97,15 @@ function readRecord(bytes) {
   return recordReader.then(({ recordEvents }) => recordEvents(bytes)).catch(() => null);
 }
 
-// steps: step mode's { stepping, toStep } (step_view.js), or none.
+// steps: step mode's { stepping, toStep } (step_view.js), or none; in step
+// mode the Steps panel is loaded.
 function start(name, steps = {}) {
   run?.stop();
+  starts += 1;
   runName = name;
   element('run-name').textContent = name;
   programList.markChosen(name);
-  terminal.reset();
+  if (run !== null) terminal.reset();  // the first run has the terminal as it was made
   transcript.clear();
   showState('running', true);
   stackView.start(name);
@@ -92,29 +113,32 @@ function start(name, steps = {}) {
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
-    stepBuffer: stepView.start(name, steps),
+    stepBuffer: stepView.call('start', name, steps),
     onOutput: (bytes) => {
       terminal.write(bytes, firstShown);
-      stepView.recordOutput(bytes);
+      stepView.call('recordOutput', bytes);
     },
-    // The end is told once the terminal has taken everything written before it.
+    // The end is told once the terminal has taken everything written before
+    // it, and the call tree and the Steps panel show it.
     onEnd: (end) => terminal.write('', async () => {
       firstShown();
       const traced = await events;
       if (run !== thisRun) return;
-      stackView.end(traced ?? []);
-      stepView.end(traced);
-      showState(end.words, false);
-      element('run-state').dataset.exitCode = String(end.code ?? 'none');
-      if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
+      stepView.call('end', traced);
+      Promise.allSettled([stackView.end(traced ?? []), stepView.load()]).then(() => {
+        if (run !== thisRun) return;
+        showState(end.words, false);
+        element('run-state').dataset.exitCode = String(end.code ?? 'none');
+        if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
+      });
     }),
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
   thisRun.on('trace', ({ bytes }) => { events = readRecord(bytes); });
   thisRun.on('paused', (held) => {
-    stepView.paused(held);
-    stackView.show(heldCounts(stepView.timeline));
+    stepView.call('paused', held);
+    stackView.show(heldCounts(stepView.target.timeline));
   });
   run = thisRun;
   delete element('run-state').dataset.exitCode;
@@ -127,13 +151,24 @@ function choose(name) {
   start(name);
 }
 
-// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N.
+// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N,
+// once the Steps panel is loaded (unless another run has started by then).
+// Gives whether the link names a program.
 function startFromLink() {
   const { program, step, keys } = readLink(location.hash);
-  if (!PROGRAMS.some(({ name }) => name === program)) return;
-  start(program, step === null ? {} : { stepping: true, toStep: step });
-  run.type(keys);
-  stepView.recordKeys(keys);
+  if (!PROGRAMS.some(({ name }) => name === program)) return false;
+  const begin = () => {
+    start(program, step === null ? {} : { stepping: true, toStep: step });
+    run.type(keys);
+    stepView.call('recordKeys', keys);
+  };
+  if (step === null) {
+    begin();
+  } else {
+    const startsBefore = starts;
+    stepView.load().then(() => { if (starts === startsBefore) begin(); });
+  }
+  return true;
 }
 
 const programList = new ProgramList(element('program-list'), element('program-about'),
@@ -145,11 +180,11 @@ new TerminalFocus(terminal, element('terminal'));
 const transcript = new TerminalTranscript(terminal, element('transcript'));
 terminal.onData((data) => {
   run?.type(data);
-  stepView.recordKeys(data);
+  stepView.call('recordKeys', data);
 });
 element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
-window.addEventListener('hashchange', startFromLink);
+window.addEventListener('hashchange', () => startFromLink());
 
 // A note above the page on how it is served, or none.
 function note(words) {
@@ -158,10 +193,10 @@ function note(words) {
 }
 
 if (window.crossOriginIsolated) {
-  startFromLink();
-  if (run === null) firstShown();
+  if (!startFromLink()) firstShown();
 } else {
   showState('The programs cannot run yet: see the note above.', false);
   programList.disable();
+  firstShown();
 }
 setUpSiteWorker({ note, started: () => runName !== null, shown });

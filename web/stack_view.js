@@ -8,13 +8,19 @@
 // The panel's data attributes (state, level, deepest, calls, free) carry the
 // same for a test to read.
 import { STACK_BYTES, STACK_RESERVE } from './runtime_constants.js';
-import { callTree } from './trace_events.js';
-import { treeSvg } from './call_tree_svg.js';
+import { wholeNumbers as number } from './whole_numbers.js';
+
+// The trace's reading and the tree's drawing are needed only once a run has
+// ended: they load on the first call (the page makes it once its first
+// prompt is shown, so that the prompt waits for neither).
+let treeDrawing = null;
+export function loadTreeDrawing() {
+  treeDrawing ??= Promise.all([import('./trace_events.js'), import('./call_tree_svg.js')]);
+  return treeDrawing;
+}
 
 // The magnified bar's ranges: the smallest that holds the run's deepest use.
 const ZOOM_RANGES = [128, 256, 512, 1024, 2048, 4096, 8192, STACK_BYTES];
-
-const number = new Intl.NumberFormat('en');
 
 const TEMPLATE = `
   <h2>The stack</h2>
@@ -53,6 +59,7 @@ export class StackView {
     this.panel = panel;
     this.part = (name) => panel.querySelector(`.${name}`) ?? calls.querySelector(`.${name}`);
     this.state = 'idle';
+    this.runs = 0;  // the runs begun, so that a run's late drawing knows it is not the last
     this.peak = 0;
     this.draw(IDLE_COUNTS);
     this.part('call-tree').textContent = 'The calls are drawn here when a run has ended.';
@@ -61,6 +68,7 @@ export class StackView {
   // A new run of program begins.
   start(program) {
     this.program = program;
+    this.runs += 1;
     this.state = 'running';
     this.peak = 0;
     this.draw(IDLE_COUNTS);
@@ -84,7 +92,11 @@ export class StackView {
   }
 
   // The run has ended; events: its trace's (trace_events.js), or none.
-  end(events) {
+  // Resolves once the view shows the end and the call tree is drawn.
+  async end(events) {
+    const run = this.runs;
+    const [{ callTree }, { treeSvg }] = await loadTreeDrawing();
+    if (run !== this.runs) return;  // a new run has begun meanwhile
     if (this.state === 'running') this.state = 'ended';
     this.panel.dataset.state = this.state;
     const last = events.find((e) => e.kind === 'end');

@@ -15,8 +15,11 @@ export class StepScreen {
   constructor(element, textElement, Terminal, options) {
     this.element = element;
     this.textElement = textElement;
-    this.terminal = new Terminal({ ...options, disableStdin: true, cursorBlink: false });
-    this.opened = false;  // opened when first shown: a hidden terminal cannot measure its font
+    // Made and opened when first shown: a hidden terminal cannot measure its
+    // font, and the making waits for a run's end or a step, not for the
+    // panel's loading just after the first prompt.
+    this.makeTerminal = () => new Terminal({ ...options, disableStdin: true, cursorBlink: false });
+    this.terminal = null;
     this.output = new Uint8Array(0);
     this.shown = 0;
   }
@@ -29,10 +32,10 @@ export class StepScreen {
   // Shows the screen once bytes bytes of the output were written (at most
   // all there are); gives that count.
   show(bytes) {
-    if (!this.opened) {
+    if (this.terminal === null) {
+      this.terminal = this.makeTerminal();
       this.terminal.open(this.element);
       this.fit = new TerminalFit(this.element);
-      this.opened = true;
     }
     const upTo = Math.min(bytes, this.output.length);
     let more = this.output.subarray(this.shown, upTo);

@@ -4,9 +4,9 @@
 // at. Built once in one pass over the events, so that any step's stack, words
 // and screen position then take time in the depth of the stack, not in the
 // length of the run. Shared by the page and by scripts/trace's HTML file.
+import { wholeNumbers as number } from './whole_numbers.js';
 
 const NONE = -1;
-const number = new Intl.NumberFormat('en');
 
 // A call as its trace line shows it: fib(4), or the routine's name alone
 // when the line gives no arguments.

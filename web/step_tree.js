@@ -6,13 +6,12 @@
 // current call: a few of its callers and the calls made below them so far.
 import { callTree } from './trace_events.js';
 import { treeSvg } from './call_tree_svg.js';
+import { wholeNumbers as number } from './whole_numbers.js';
 
 export const WHOLE_TREE_CALLS = 500;
 const CALLERS_SHOWN = 3;   // levels above the current call
 const LEVELS_BELOW = 3;    // levels below it
 const WINDOW_CALLS = 150;  // calls in the part drawn
-
-const number = new Intl.NumberFormat('en');
 
 export class StepTree {
   // place: the element the picture goes in; note: where what it leaves out is said.

@@ -11,9 +11,9 @@ import { StepScreen } from './step_screen.js';
 import { StepTree } from './step_tree.js';
 import { StepTimeline, callText } from './step_timeline.js';
 import { stepLink } from './step_link.js';
+import { wholeNumbers as number } from './whole_numbers.js';
 
 const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
-const number = new Intl.NumberFormat('en');
 
 const TEMPLATE = `
   <h2>Steps</h2>

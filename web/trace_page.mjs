@@ -3,10 +3,11 @@
 // one self-contained page (no server, opened from the file system) with the
 // run's timeline: its steps, the screen at each, the stack and the calls. The
 // page's modules go in as data: links, each importing the others by theirs,
-// since a page opened from a file may load no file beside it. The arguments
-// are file names, used as they are.
+// since a page opened from a file may load no file beside it
+// (module_links.mjs). The arguments are file names, used as they are.
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { moduleLinks } from './module_links.mjs';
 
 const HERE = import.meta.dirname;
 const XTERM = path.join(HERE, '../node_modules/@xterm/xterm');
@@ -17,24 +18,6 @@ function moduleSource(name) {
     return readFileSync(path.join(XTERM, 'lib/xterm.mjs'), 'utf8').replace(/^\/\/# sourceMappingURL=.*$/m, '');
   }
   return readFileSync(path.join(HERE, name), 'utf8');
-}
-
-// The entry module and all it imports as data: links, each one's imports
-// pointed at the links of the modules it imports, made first.
-function moduleLinks() {
-  const links = new Map();
-  const making = new Set();
-  const link = (name) => {
-    if (links.has(name)) return links.get(name);
-    if (making.has(name)) throw new Error(`${name} imports itself through the modules it imports`);
-    making.add(name);
-    const source = moduleSource(name).replace(/from '\.\/([^']+)'/g,
-      (whole, imported) => `from '${link(imported)}'`);
-    links.set(name, `data:text/javascript;base64,${Buffer.from(source).toString('base64')}`);
-    return links.get(name);
-  };
-  link(ENTRY);
-  return links;
 }
 
 // JSON that may stand inside a <script> element.
@@ -65,7 +48,7 @@ writeFileSync(htmlPath, `<!doctype html>
   <h1>${program}: a recorded run, step by step</h1>
   <section id="steps" aria-label="Steps" hidden></section>
   <script type="application/json" id="recorded-run">${scriptJson(run)}</script>
-  <script type="module">import '${moduleLinks().get(ENTRY)}';</script>
+  <script type="module">import '${moduleLinks(ENTRY, moduleSource).get(ENTRY)}';</script>
 </body>
 </html>
 `);

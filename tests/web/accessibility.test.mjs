@@ -30,6 +30,7 @@ for (const scheme of ['light', 'dark']) {
       const page = await openAtSize(site.browser, site.url, size, scheme);
       const check = async (when) =>
         assert.deepEqual(await accessibilityViolations(page), [], when);
+      await page.waitForSelector('#steps:not([hidden])');  // loaded once the list is shown
       await check('before a run');
       await choose(page, 'vowel_paint', '...poruka:');
       await check('while vowel_paint waits');

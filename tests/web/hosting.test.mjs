@@ -124,6 +124,9 @@ test('after one visit, with the server gone, a program not run before runs, and 
     await page.goto(site.url);
     await waitReady(page);
     await runProgram(page, 'count_down', [['...do: ', '5']], '54321');
+    // The modules loaded after the first prompt come from the kept site too.
+    await page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
+    assert.match(await page.$eval('#calls', (calls) => calls.textContent), /count_down_from\(5\)/);
     assert.deepEqual(page.errors, []);
     await context.close();
   });

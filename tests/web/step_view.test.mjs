@@ -3,7 +3,8 @@
 // at a step of count_up 20 against the native program's transcript cut at the
 // same call; back and forward through every step agree; count_up 3000's
 // refusal; a link to a step run again on another page; the break key and Stop
-// while held; scripts/trace's HTML file, opened from the file system.
+// while held; the panel loaded only once the first prompt is shown;
+// scripts/trace's HTML file, opened from the file system.
 //   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/step_view.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -248,6 +249,26 @@ test('the link to a step shows the same step on another page', async () => {
   const again = await shown(second, Number(step.step));
   for (const part of ['words', 'level', 'free', 'screen', 'stack']) assert.deepEqual(again[part], step[part], part);
   await second.close();
+});
+
+// The page's loads before its first prompt (its mark first-shown), by file name.
+const loadedBeforePrompt = (page) => page.evaluate(() => {
+  const [shownAt] = performance.getEntriesByName('first-shown');
+  return performance.getEntriesByType('resource').filter((entry) => entry.startTime < shownAt.startTime)
+    .map((entry) => new URL(entry.name).pathname.split('/').pop());
+});
+
+test('the first prompt waits for none of the Steps panel\'s modules, which load after it', async () => {
+  const page = await openPage('#fib_term');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
+  const early = await loadedBeforePrompt(page);
+  assert.ok(early.includes('xterm.mjs') && early.includes('fib_term.wasm'), early.join(' '));
+  for (const module of ['step_view.js', 'step_timeline.js', 'step_tree.js', 'call_tree_svg.js', 'trace_events.js']) {
+    assert.ok(!early.includes(module), `${module} loaded before the first prompt`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 test("scripts/trace's HTML file opens from the file system and steps", async () => {
