@@ -73,6 +73,7 @@ void tty_resume() {
 // that its flow control stopped, as when raw mode came in.
 void tty_release_flow_stop() {
   if (tty_fd < 0 || !mode_wanted || !drops_flow_control()) return;
+  if (tcgetpgrp(tty_fd) != getpgrp()) return;  // a job in the background leaves the settings be
   // A handler that stops or ends the process never sees the moment between.
   const SignalsOff off;
   termios flow_on = applied;

@@ -39,9 +39,9 @@ void tty_resume();
 // the terminal looks at bytes that its full input cannot take yet, and acts
 // on a stop byte among them under the settings it had when the look began
 // (a paste into a stopped program that is being continued). Called while a
-// write waits for the terminal, in raw mode only: output stopped that way
-// starts again, the same way as at tty_resume, while output stopped on
-// purpose stays stopped. Nothing otherwise changes, and no typed byte is
-// taken for flow control meanwhile. From the main program only: a handler
-// may run while the user's settings are in force.
+// write waits for the terminal; acts in raw mode, with the program's job in
+// the foreground: output stopped that way starts again, the same way as at
+// tty_resume, while output stopped on purpose stays stopped. Nothing else
+// changes, and no typed byte is taken for flow control meanwhile. From the
+// main program only: a handler may run while the user's settings are in force.
 void tty_release_flow_stop();
