@@ -82,9 +82,17 @@ std::size_t write_without_blocking(int fd, const char* bytes, std::size_t size) 
   return written;
 }
 
+// Counted on the clock: the held output's timer may cut every poll short.
 void wait_until_writable(int fd) {
   pollfd ready{fd, POLLOUT, 0};
-  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  WaitDeadline check = deadline_after_ms(kFlowStopCheckMs);
+  for (;;) {
+    const int n = poll(&ready, 1, ms_left(check));
+    if (n > 0 || (n < 0 && errno != EINTR)) return;
+    if (ms_left(check) == 0) {
+      tty_release_flow_stop();
+      check = deadline_after_ms(kFlowStopCheckMs);
+    }
   }
 }
 

@@ -28,7 +28,11 @@ void write_if_possible(int fd, const char* bytes, std::size_t size);
 std::size_t write_without_blocking(int fd, const char* bytes, std::size_t size);
 
 // Waits until fd can take more bytes (or has failed, which the next write
-// then tells). A signal's handler may run meanwhile.
+// then tells). A signal's handler may run meanwhile. Every
+// kFlowStopCheckMs of the wait, output that the terminal's flow control
+// stopped after raw mode took that control away is started again
+// (tty_release_flow_stop): nothing else could start it.
+constexpr int kFlowStopCheckMs = 100;
 void wait_until_writable(int fd);
 
 // A moment on the monotonic clock that a wait must not pass.

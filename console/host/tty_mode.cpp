@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "console/host/signals_off.h"
+
 namespace {
 
 int tty_fd = -1;
@@ -29,17 +31,9 @@ termios quiet_settings(const termios& saved) {
   return t;
 }
 
-// Raw mode turns flow control off, and then no key can start output that
-// the terminal's flow control stopped while the user's settings were in
-// force: during a stop, or on a paste it was still taking in just as raw mode
-// came back. Output is started again, so that nothing waits for the terminal
-// for ever.
-void restart_held_output() {
-  const bool flow_control_dropped =
-      (saved_settings.c_iflag & IXON) != 0 && (applied.c_iflag & IXON) == 0;
-  if (!flow_control_dropped) return;
-  tcflow(tty_fd, TCOOFF);  // a stop by a key yields only to a start after a stop
-  tcflow(tty_fd, TCOON);
+// Whether raw mode takes away flow control that the user's settings have.
+bool drops_flow_control() {
+  return (saved_settings.c_iflag & IXON) != 0 && (applied.c_iflag & IXON) == 0;
 }
 
 }  // namespace
@@ -68,8 +62,25 @@ void tty_suspend() {
   if (tty_fd >= 0) tcsetattr(tty_fd, TCSANOW, &saved_settings);
 }
 
+// Where raw mode drops the user's flow control, the terminal starts output that
+// its flow control stopped meanwhile; output held by TCOOFF stays held.
 void tty_resume() {
   if (tty_fd < 0 || !mode_wanted) return;
   tcsetattr(tty_fd, TCSANOW, &applied);
-  restart_held_output();
+}
+
+// Flow control on for a moment and off again: the terminal starts output
+// that its flow control stopped, as when raw mode came in.
+void tty_release_flow_stop() {
+  if (tty_fd < 0 || !mode_wanted || !drops_flow_control()) return;
+  if (tcgetpgrp(tty_fd) != getpgrp()) return;  // a job in the background leaves the settings be
+  // A handler that stops or ends the process never sees the moment between.
+  const SignalsOff off;
+  termios flow_on = applied;
+  flow_on.c_iflag |= IXON;
+  // No byte is a start or stop key meanwhile, so no key is lost to it.
+  flow_on.c_cc[VSTART] = _POSIX_VDISABLE;
+  flow_on.c_cc[VSTOP] = _POSIX_VDISABLE;
+  tcsetattr(tty_fd, TCSANOW, &flow_on);
+  tcsetattr(tty_fd, TCSANOW, &applied);
 }

@@ -30,6 +30,18 @@ void tty_restore();
 // Puts the saved settings back while the process is stopped.
 void tty_suspend();
 // The mode again after a stop, unless the settings were restored for good.
-// When raw mode turns the user's flow control off, output the terminal has
-// stopped is started again: no key could start it in raw mode.
+// Where raw mode turns the user's flow control off, the terminal itself
+// starts again output that its flow control stopped (no key could start it
+// in raw mode), but not output stopped on purpose (tcflow's TCOOFF).
 void tty_resume();
+
+// Flow control can still stop the output just after raw mode has come in:
+// the terminal looks at bytes that its full input cannot take yet, and acts
+// on a stop byte among them under the settings it had when the look began
+// (a paste into a stopped program that is being continued). Called while a
+// write waits for the terminal; acts in raw mode, with the program's job in
+// the foreground: output stopped that way starts again, the same way as at
+// tty_resume, while output stopped on purpose stays stopped. Nothing else
+// changes, and no typed byte is taken for flow control meanwhile. From the
+// main program only: a handler may run while the user's settings are in force.
+void tty_release_flow_stop();

@@ -290,6 +290,10 @@ bool PtySession::start_output() {
   return started;
 }
 
+void PtySession::set_settings(const termios& settings) {
+  if (tcsetattr(master_, TCSANOW, &settings) != 0) throw std::runtime_error("set the settings");
+}
+
 void PtySession::send_signal(int signal_number) { kill(pid_, signal_number); }
 
 void PtySession::write_elsewhere(std::string_view bytes) {

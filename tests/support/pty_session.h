@@ -89,6 +89,8 @@ class PtySession {
   void stop_output();
   // Lets the output go on after stop_output; false when the terminal is gone.
   bool start_output();
+  // Gives the terminal new settings from outside, as another process on it may.
+  void set_settings(const termios& settings);
   // Feeds bytes to the emulator as if another program had written them to the
   // terminal (a shell while the program was stopped).
   void write_elsewhere(std::string_view bytes);
