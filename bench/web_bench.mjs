@@ -28,10 +28,10 @@ import { spawn } from 'node:child_process';
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { Worker } from 'node:worker_threads';
 
 import { serveFolder } from '../web/serve.mjs';
 import { launchBrowser } from '../tests/web/browser.mjs';
+import { nodeWorkerStarter } from '../tests/web/drivers.mjs';
 import { shownText } from '../tests/web/shown_text.mjs';
 import { bytesSent, measureFirstPrompt, median, printFirstPrompt } from './first_prompt.mjs';
 
@@ -108,12 +108,7 @@ async function workerRun({ ProgramRun, from }, module, { steps }, shown) {
     let measured = false;
     const run = new ProgramRun({
       module,
-      startWorker: (onMessage) => {
-        const worker = new Worker(new URL('../tests/web/node_worker.mjs', import.meta.url),
-          { workerData: { site: from } });
-        worker.on('message', onMessage);
-        return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
-      },
+      startWorker: nodeWorkerStarter(from),
       onOutput: (bytes) => {
         output += shownText(Buffer.from(bytes).toString('latin1'));
         const at = output.lastIndexOf(lastPrompt(steps));

@@ -12,6 +12,18 @@ import { shows } from './shown_text.mjs';
 
 const SESSION_TIMEOUT_MS = 120_000;
 
+// A ProgramRun's startWorker under Node: the runner of the site in folder
+// site, in a Node worker, as the page's worker runs it in a browser. A worker
+// that fails ends the run as a fault.
+export function nodeWorkerStarter(site) {
+  return (onMessage) => {
+    const worker = new Worker(new URL('./node_worker.mjs', import.meta.url), { workerData: { site } });
+    worker.on('message', onMessage);
+    worker.on('error', (error) => onMessage({ kind: 'fault', message: String(error) }));
+    return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
+  };
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Types each step's keys once the output since the step before shows its
@@ -81,16 +93,7 @@ export async function runWasm(site, program, steps) {
   const done = new Promise((resolve) => { finished = resolve; });
   const run = new ProgramRun({
     module,
-    startWorker: (onMessage) => {
-      const script = new URL('./node_worker.mjs', import.meta.url);
-      const worker = new Worker(script, { workerData: { site } });
-      worker.on('message', onMessage);
-      worker.on('error', (error) => onMessage({ kind: 'fault', message: String(error) }));
-      return {
-        post: (message) => worker.postMessage(message),
-        terminate: () => worker.terminate(),
-      };
-    },
+    startWorker: nodeWorkerStarter(site),
     onOutput: (bytes) => output.add(bytes),
     onEnd: (result) => { end = result; finished(); },
   });

@@ -10,12 +10,12 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { Worker } from 'node:worker_threads';
+
+import { nodeWorkerStarter } from './drivers.mjs';
 
 const site = path.resolve(process.env.WEB_SITE ?? 'build-web/site');
 const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
 const { recordEvents } = await import(pathToFileURL(path.join(site, 'trace_record.js')));
-const workerUrl = new URL('./node_worker.mjs', import.meta.url);
 
 // Runs program with all of typed waiting for it; what the trace told the page.
 async function tracedRun(program, typed, everyLevel) {
@@ -25,11 +25,7 @@ async function tracedRun(program, typed, everyLevel) {
     const run = new ProgramRun({
       module,
       everyLevel,
-      startWorker: (onMessage) => {
-        const worker = new Worker(workerUrl, { workerData: { site } });
-        worker.on('message', onMessage);
-        return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
-      },
+      startWorker: nodeWorkerStarter(site),
       onOutput: () => {},
       onEnd: resolve,
     });

@@ -14,15 +14,14 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { Worker } from 'node:worker_threads';
 
 import { parseTrace } from '../../web/trace_events.js';
+import { nodeWorkerStarter } from './drivers.mjs';
 
 const ROOT = fileURLToPath(new URL('../../', import.meta.url));
 const site = path.resolve(process.env.WEB_SITE ?? 'build-web/site');
 const { ProgramRun } = await import(pathToFileURL(path.join(site, 'program_run.js')));
 const { recordEvents } = await import(pathToFileURL(path.join(site, 'trace_record.js')));
-const workerUrl = new URL('./node_worker.mjs', import.meta.url);
 const RECORD_LIMIT = 200_000;  // kLimits.lines, console/web/web_trace.cpp
 
 // The events the page's module records of program on the keys typed.
@@ -32,11 +31,7 @@ async function pageEvents(program, typed) {
   const end = await new Promise((resolve) => {
     const run = new ProgramRun({
       module,
-      startWorker: (onMessage) => {
-        const worker = new Worker(workerUrl, { workerData: { site } });
-        worker.on('message', onMessage);
-        return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
-      },
+      startWorker: nodeWorkerStarter(site),
       onOutput: () => {},
       onEnd: resolve,
     });
