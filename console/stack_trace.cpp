@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "console/trace_record.h"
+
 TraceState trace_state;
 
 namespace {
@@ -15,6 +17,8 @@ constexpr std::string_view kKindNames[] = {"call",    "refuse", "return", "hold"
 TraceSources sources;
 std::size_t lines_written;
 bool cut_made;
+// The sink's compact record, when it wants no lines: the hooks write into it straight.
+TraceRecord* straight;
 std::uint64_t output_noted;  // the terminal's bytes as the last output line gave them
 
 void put(char*& out, std::string_view text) {
@@ -48,20 +52,41 @@ void put_number_field(char*& out, Number value) {
   put_number(out, value);
 }
 
-// Gives the sink the event; at the limit, or when the sink keeps no more,
-// the cut follows.
-void record(const TraceEvent& event) {
+// The last events of a run (the cut, a refusal, the end), for which a record keeps room.
+bool last_event(TraceEventKind kind) {
+  return kind == TraceEventKind::cut || kind == TraceEventKind::refuse ||
+         kind == TraceEventKind::end;
+}
+
+// Gives the sink the event: into its compact record, and its line to record
+// where it asks for that, else to record alone. Whether it was kept.
+bool keep(TraceSink& sink, const TraceEvent& event) {
+  TraceRecord* kept_in = sink.kept_in();
+  if (kept_in == nullptr) return sink.record(event);
+  if (sink.wants_lines()) [[unlikely]] sink.record(event);
+  return kept_in->add(event, last_event(event.kind));
+}
+
+// An event given to the sink, kept or not: at the limit, or when the sink
+// keeps no more, the cut follows.
+void count_kept(bool kept) {
   TraceSink& sink = *trace_state.sink;
-  const bool kept = sink.record(event);
   if (cut_made || (kept && ++lines_written < sink.limits.lines)) return;
-  sink.record({.kind = TraceEventKind::cut, .count = trace_calls()});
+  keep(sink, {.kind = TraceEventKind::cut, .count = trace_calls()});
   cut_made = true;
   trace_state.writing = false;
 }
 
+void record(const TraceEvent& event) { count_kept(keep(*trace_state.sink, event)); }
+
 void record_entry(TraceEventKind kind, std::int32_t level, const TraceRoutine& routine,
                   const TraceArgs& args, std::uint16_t call_bytes, std::uint16_t locals,
                   int free) {
+  if (straight != nullptr) [[likely]] {
+    count_kept(straight->add_entry(kind, level, routine.name, args.values, args.count, call_bytes,
+                                   locals, free, last_event(kind)));
+    return;
+  }
   record({.kind = kind,
           .level = level,
           .routine = routine.name,
@@ -207,6 +232,7 @@ void start_trace(TraceSink* sink, const TraceSources& given) {
   sources = given;
   lines_written = 0;
   cut_made = false;
+  straight = sink != nullptr && !sink->wants_lines() ? sink->kept_in() : nullptr;
   output_noted = 0;
   next_stretch();
   if (sink == nullptr) return;
@@ -255,6 +281,10 @@ void trace_proven(std::uint64_t calls, std::int32_t levels) {
 }
 
 void trace_return_line(const TraceValue& result, std::uint16_t free) {
+  if (straight != nullptr) [[likely]] {
+    count_kept(straight->add_return(trace_state.level, result, free));
+    return;
+  }
   record({.kind = TraceEventKind::returned,
           .level = trace_state.level,
           .values = &result,
@@ -263,19 +293,24 @@ void trace_return_line(const TraceValue& result, std::uint16_t free) {
 }
 
 void trace_hold_line(TraceEventKind kind, std::uint16_t bytes, std::uint16_t free) {
+  if (straight != nullptr) [[likely]] {
+    count_kept(straight->add_hold(kind, trace_state.level, bytes, free));
+    return;
+  }
   record({.kind = kind, .level = trace_state.level, .bytes = bytes, .free = free});
 }
 
 void trace_end(std::uint16_t code) {
   TraceSink* sink = trace_state.sink;
   if (sink == nullptr) return;
-  sink->record({.kind = TraceEventKind::end,
-                .level = trace_state.deepest,
-                .bytes = code,
-                .count = trace_calls()});
+  keep(*sink, {.kind = TraceEventKind::end,
+               .level = trace_state.deepest,
+               .bytes = code,
+               .count = trace_calls()});
   sink->finish();
   sink->count_with(nullptr);
   sink->note_output_with(nullptr);
   trace_state.sink = nullptr;
   trace_state.writing = false;
+  straight = nullptr;
 }

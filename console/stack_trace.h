@@ -3,7 +3,8 @@
 // accounting (StackFrame, StackHold) reports them through the hooks below.
 // The counts are kept for every call; the events go to the host's trace sink
 // (console/trace_sink.h) up to a limit the sink sets, as the lines below or,
-// to a sink that keeps them in a form of its own, as they are. Past
+// to a sink that keeps them in a form of its own, as they are, or straight
+// into the sink's compact record (console/trace_record.h). Past
 // it, a subtree that cannot be refused may run proven and be counted whole
 // (trace_runs_proven, console/stack_proof.h), with the same counts.
 // What the trace shows of the layers above it, the free budget and the text

@@ -10,7 +10,8 @@
 
 #ifdef STACK_TRACE
 
-class TraceValue;  // console/stack_trace.h
+class TraceValue;   // console/stack_trace.h
+class TraceRecord;  // console/trace_record.h
 
 // The kinds of event, one for each kind of line (console/stack_trace.h).
 enum class TraceEventKind : std::uint8_t { call, refuse, returned, hold, release, output, cut, end };
@@ -48,11 +49,17 @@ class TraceSink {
   };
 
   explicit TraceSink(Limits given) : limits(given) {}
+  // A sink that keeps the events in a compact record (console/trace_record.h):
+  // the trace writes each event into it itself, straight from the frame's
+  // hooks, and gives record the events only when lines is set, for their lines.
+  TraceSink(Limits given, TraceRecord& kept, bool lines)
+      : limits(given), kept_(&kept), lines_(lines) {}
   virtual ~TraceSink() = default;
   // One event. false: it was not kept, and no more will be but the last few
   // (the cut, a refusal, the end), which always are. By default the event
   // goes to write as its line; a sink that keeps the events in a form of its
-  // own takes them here.
+  // own takes them here. A sink with a compact record gets them here only
+  // for their lines, where it asks for them; what the record keeps counts.
   virtual bool record(const TraceEvent& event);
   // One event line, its line feed included, valid during the call only; its
   // answer is record's.
@@ -86,9 +93,15 @@ class TraceSink {
   // output goes.
   void note_output_with(void (*note)(std::uint64_t bytes)) { output_ = note; }
 
+  // The compact record the events go into, or nullptr; whether record has their lines too.
+  TraceRecord* kept_in() const { return kept_; }
+  bool wants_lines() const { return lines_; }
+
   const Limits limits;
 
  private:
+  TraceRecord* const kept_ = nullptr;
+  const bool lines_ = true;
   TraceCounts (*counts_)() = nullptr;
   void (*output_)(std::uint64_t bytes) = nullptr;
 };

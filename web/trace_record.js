@@ -1,5 +1,5 @@
 // The trace's events as a traced module keeps them in the page (the stream
-// of bytes of console/web/trace_record.h), read back as the same events as
+// of bytes of console/trace_record.h), read back as the same events as
 // parseTrace gives of their lines (trace_events.js). The worker hands the
 // bytes over as they are; the events are made from them at the end.
 import {

@@ -2,15 +2,15 @@
 // page at least every million calls made checked and every 2^40 calls in all
 // (the worker passes on as many as the page can show), a refused call at
 // once, and the events, as many as a timeline can step through, once at the
-// end. The events are kept in the page's form (console/web/trace_record.h),
+// end. The events are kept in the page's form (console/trace_record.h),
 // which always keeps room for the last few. In step mode each event also goes
 // to the page as its line as it happens, and the page may hold the program
 // there until the next step is asked for. Once the events are recorded, a
 // subtree that cannot be refused runs proven with only its counts kept,
 // unless the page asks for every level checked.
+#include "console/trace_record.h"
 #include "console/trace_sink.h"
 #include "console/web/page_imports.h"
-#include "console/web/trace_record.h"
 
 namespace {
 
@@ -31,19 +31,9 @@ constexpr std::size_t kLastEventsBytes = 32 << 10;
 class WebTraceSink final : public TraceSink {
  public:
   WebTraceSink()
-      : TraceSink(kLimits),
-        record_(bytes_, kRecordBytes, kLastEventsBytes),
-        stepping_(page_trace_stepping() != 0) {}
+      : TraceSink(kLimits, record_, page_trace_stepping() != 0) {}
 
-  // The last events (the cut, a refusal, the end) go into the room kept for them.
-  bool record(const TraceEvent& event) override {
-    if (stepping_) [[unlikely]] TraceSink::record(event);  // its line, to the step gate
-    const bool last = event.kind == TraceEventKind::cut || event.kind == TraceEventKind::refuse ||
-                      event.kind == TraceEventKind::end;
-    return record_.add(event, last);
-  }
-
-  // An event's line in step mode.
+  // An event's line in step mode, to the step gate.
   bool write(std::string_view line) override {
     page_trace_step(line.data(), line.size());
     return true;
@@ -68,8 +58,7 @@ class WebTraceSink final : public TraceSink {
 
  private:
   std::uint8_t bytes_[kRecordBytes];
-  TraceRecord record_;
-  const bool stepping_;
+  TraceRecord record_{bytes_, kRecordBytes, kLastEventsBytes};
 };
 
 WebTraceSink sink;
