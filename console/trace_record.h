@@ -54,11 +54,11 @@ class TraceRecord {
   // The events the frame's hooks make, each kept as add keeps it, written
   // inline where the hook is: a call or a refusal (last) with its arguments,
   // a return with its result, a hold or a release.
-  [[gnu::always_inline]] bool add_entry(TraceEventKind kind, std::int32_t level, const char* routine,
+  bool add_entry(TraceEventKind kind, std::int32_t level, const char* routine,
                  const TraceValue* values, int count, std::uint16_t call_bytes,
                  std::uint16_t locals, int free, bool last);
-  [[gnu::always_inline]] bool add_return(std::int32_t level, const TraceValue& result, int free);
-  [[gnu::always_inline]] bool add_hold(TraceEventKind kind, std::int32_t level, std::uint16_t bytes, int free);
+  bool add_return(std::int32_t level, const TraceValue& result, int free);
+  bool add_hold(TraceEventKind kind, std::int32_t level, std::uint16_t bytes, int free);
 
   const std::uint8_t* bytes() const { return bytes_; }
   std::size_t size() const { return size_; }
