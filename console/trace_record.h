@@ -1,7 +1,7 @@
 // The trace's events in the web page's form: what console/web/web_trace.cpp
 // keeps of a run, written by the trace (console/stack_trace.cpp) straight
-// from the frame's hooks, and hands to the page as it ends, read back as the same
-// events as their lines (console/stack_trace.h) by web/trace_record.js.
+// from the frame's hooks, and hands to the page as it ends, read back as the
+// same events as their lines (console/stack_trace.h) by web/trace_record.js.
 // A run's events fill memory the module has never touched, and in a browser
 // each new page of it costs far more than the bytes written: so each event
 // takes a few bytes, most of them one byte a field, and no number is
@@ -127,7 +127,9 @@ class TraceRecord {
   static std::uint8_t* put_value(std::uint8_t* out, std::uint32_t form, const TraceValue* values,
                                  int count) {
     if (form == kRecordFormInteger) return put_signed(out, values[0].number());
-    if (form == kRecordFormTruth) return put_number(out, static_cast<std::uint32_t>(values[0].number()));
+    if (form == kRecordFormTruth) {
+      return put_number(out, static_cast<std::uint32_t>(values[0].number()));
+    }
     if (form == kRecordFormText) return put_text_values(out, values, count);
     return out;
   }
