@@ -29,7 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/stack_trace.h"
+#include "console/trace_line.h"
 
 constexpr std::uint32_t kRecordFormNone = 0;     // no value: an empty field
 constexpr std::uint32_t kRecordFormInteger = 1;  // one whole number
