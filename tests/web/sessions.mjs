@@ -79,8 +79,11 @@ export const BREAK_SESSIONS = [
   // fib_term 42 computes for a while without writing (some tens of
   // milliseconds natively): the break is noticed at the result, which is
   // written first.
+  // The pause lets the program take the line before the break comes: the
+  // page sends each echo at once, so on a loaded machine the break could
+  // otherwise overtake the Enter still waiting behind the echoed digits.
   { name: 'break during a long computation', program: 'fib_term',
-    steps: [{ after: '...koji clan: ', keys: '42\r' }, { after: '42', keys: '\x03' }],
+    steps: [{ after: '...koji clan: ', keys: '42\r', pause: 20 }, { after: '42', keys: '\x03' }],
     screen: ['...koji clan: 42', '3128^C'], end: BREAK_WORDS },
 ];
 
