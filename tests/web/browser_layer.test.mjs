@@ -28,17 +28,28 @@ const CACHING_SITE = {
     self.addEventListener('fetch', (event) => event.respondWith(
       caches.match(event.request).then((cached) => cached ?? fetch(event.request))));`,
 };
-const caching = { folder: null, server: null, url: null };
-before(async () => {
-  caching.folder = await mkdtemp(path.join(tmpdir(), 'caching-site-'));
-  for (const [name, text] of Object.entries(CACHING_SITE)) {
-    await writeFile(path.join(caching.folder, name), text);
-  }
-  ({ server: caching.server, url: caching.url } = await serveFolder(caching.folder, 0));
-});
-after(async () => {
-  caching.server?.close();
-  await rm(caching.folder, { recursive: true, force: true });
+// A page served from a folder of its own, with no service worker unless its
+// files register one.
+function servedPage(files) {
+  const served = { folder: null, server: null, url: null };
+  before(async () => {
+    served.folder = await mkdtemp(path.join(tmpdir(), 'served-page-'));
+    for (const [name, text] of Object.entries(files)) {
+      await writeFile(path.join(served.folder, name), text);
+    }
+    ({ server: served.server, url: served.url } = await serveFolder(served.folder, 0));
+  });
+  after(async () => {
+    served.server?.close();
+    await rm(served.folder, { recursive: true, force: true });
+  });
+  return served;
+}
+const caching = servedPage(CACHING_SITE);
+// The site's own page would not do for the plain network: its service worker
+// may take it over at any moment and answer from its cache.
+const plain = servedPage({
+  'index.html': '<!doctype html><html lang="en"><title>plain</title><main>plain</main></html>',
 });
 
 const size = (page) => page.evaluate(() => [window.innerWidth, window.innerHeight]);
@@ -137,16 +148,18 @@ test('pages of their own share no storage; pages of one context do', async () =>
   await context.close();
 });
 
-const status = (page, url) => page.evaluate((wanted) => fetch(wanted).then(
-  (response) => response.status, () => 'failed'), url);
+// The status of a request that must reach the network: offline, a browser
+// may answer from its cache what it holds.
+const status = (page, url) => page.evaluate((wanted) => fetch(wanted, { cache: 'no-store' })
+  .then((response) => response.status, () => 'failed'), url);
 
 test('offline cuts the page off the network until it is given back', async () => {
   const page = await site.browser.newPage();
-  await page.goto(site.url);
+  await page.goto(`${plain.url}index.html`);
   await setOffline(page);
-  assert.equal(await status(page, `${site.url}index.html`), 'failed');
+  assert.equal(await status(page, `${plain.url}index.html`), 'failed');
   await setOffline(page, false);
-  assert.equal(await status(page, `${site.url}index.html`), 200);
+  assert.equal(await status(page, `${plain.url}index.html`), 200);
   await page.close();
 });
 
