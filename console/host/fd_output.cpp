@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -105,12 +106,16 @@ WaitDeadline deadline_after_ms(int milliseconds) {
   return deadline;
 }
 
-std::size_t write_before(int fd, const char* bytes, std::size_t size, const WaitDeadline& deadline) {
+std::size_t write_patiently(int fd, const char* bytes, std::size_t size,
+                            const WritePatience& patience) {
   std::size_t written = 0;
+  WaitDeadline idle_end = deadline_after_ms(patience.idle_ms);
   while (written < size) {
-    written += write_without_blocking(fd, bytes + written, size - written);
+    const std::size_t n = write_without_blocking(fd, bytes + written, size - written);
+    written += n;
     if (written == size || !full_for_now(errno)) break;
-    const int left = ms_left(deadline);
+    if (n > 0) idle_end = deadline_after_ms(patience.idle_ms);
+    const int left = std::min(ms_left(idle_end), ms_left(patience.deadline));
     if (left == 0) break;
     pollfd ready{fd, POLLOUT, 0};
     poll(&ready, 1, left);

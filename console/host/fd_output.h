@@ -42,6 +42,16 @@ struct WaitDeadline {
 // Async-signal-safe.
 WaitDeadline deadline_after_ms(int milliseconds);
 
-// Writes bytes as fd takes them until the deadline: how many went (all of
-// them, unless fd failed or stayed full until the deadline). Async-signal-safe.
-std::size_t write_before(int fd, const char* bytes, std::size_t size, const WaitDeadline& deadline);
+// How long a write waits for a reader that may have stopped reading: until
+// fd has taken nothing for idle_ms, and never past the deadline. A reader
+// that goes on reading is waited for as long as it takes bytes, up to the
+// deadline, however much is left to write.
+struct WritePatience {
+  int idle_ms;
+  WaitDeadline deadline;
+};
+
+// Writes bytes as fd takes them, within the patience: how many went (all of
+// them, unless fd failed or the patience ran out). Async-signal-safe.
+std::size_t write_patiently(int fd, const char* bytes, std::size_t size,
+                            const WritePatience& patience);

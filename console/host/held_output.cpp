@@ -128,11 +128,11 @@ void held_send() {
 
 void held_send_from_signal() { send_at_once(After::stay); }
 
-bool held_send_before(const WaitDeadline& deadline) {
+bool held_send_patiently(const WritePatience& patience) {
   const SignalsOff off;
   const std::size_t from = held.sent.load();
   const std::size_t to = held.committed.load(std::memory_order_acquire);
-  const std::size_t n = write_before(STDOUT_FILENO, held.bytes + from, to - from, deadline);
+  const std::size_t n = write_patiently(STDOUT_FILENO, held.bytes + from, to - from, patience);
   held.sent.store(from + n);
   return from + n == to;
 }

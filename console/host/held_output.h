@@ -11,7 +11,7 @@
 // standard output has taken, so a signal's handler that writes goes on from
 // the very next byte, and nothing is missed or written twice. The timer's
 // handler and the handlers of the ending and stopping signals send through
-// held_send_from_signal and held_send_before: async-signal-safe.
+// held_send_from_signal and held_send_patiently: async-signal-safe.
 #pragma once
 
 #include <cstddef>
@@ -39,5 +39,5 @@ void held_send();
 // committed bytes.
 void held_send_from_signal();
 // Async-signal-safe: writes the committed bytes as standard output takes
-// them until the deadline; true when every one went.
-bool held_send_before(const WaitDeadline& deadline);
+// them within the patience; true when every one went.
+bool held_send_patiently(const WritePatience& patience);

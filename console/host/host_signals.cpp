@@ -26,17 +26,16 @@ char farewell[2][kFarewellMaxBytes];
 std::size_t farewell_size[2];
 volatile std::sig_atomic_t farewell_index = 0;
 
-// What the screen still holds, then the farewell, as the terminal takes them
-// within kFarewellWaitMs: a terminal that has stopped reading must not hold
-// up the end or the stop for longer (the settings are restored before), and
-// one that reads again within it gets the sequence it was cut in whole and
-// then the farewell. The farewell follows only the whole of what is held,
-// so that it never lands inside a sequence.
+// What the screen still holds, then the farewell, as the terminal takes
+// them: a terminal that has stopped reading must not hold up the end or the
+// stop (the settings are restored before), and one that reads gets the
+// sequence it was cut in whole and then the farewell. The farewell follows
+// only the whole of what is held, so that it never lands inside a sequence.
 void write_farewell() {
-  const WaitDeadline deadline = deadline_after_ms(kFarewellWaitMs);
-  if (!held_send_before(deadline)) return;
+  const WritePatience patience{kFarewellIdleMs, deadline_after_ms(kFarewellMostMs)};
+  if (!held_send_patiently(patience)) return;
   const int i = farewell_index;
-  if (farewell_size[i] > 0) write_before(STDOUT_FILENO, farewell[i], farewell_size[i], deadline);
+  if (farewell_size[i] > 0) write_patiently(STDOUT_FILENO, farewell[i], farewell_size[i], patience);
 }
 
 // Wakes a blocked key read.

@@ -10,10 +10,11 @@
 //   signals write the held output before the farewell)
 //   SIGPIPE                  ignored, so that a failed write ends the program
 // The handlers make async-signal-safe calls only and keep errno. What is
-// held and the farewell go out as far as the terminal takes them within
-// kFarewellWaitMs, so a terminal that has stopped reading holds up an end or
-// a stop no longer than that, and one that reads again within it is left
-// between two sequences, its pen reset.
+// held and the farewell go out as far as the terminal takes them: a terminal
+// that takes nothing for kFarewellIdleMs has stopped reading and holds up an
+// end or a stop no longer than that; one that reads again within it is
+// waited for while it reads (never past kFarewellMostMs in all) and so is
+// left between two sequences, its pen reset, however much was held.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +35,8 @@ void drain_wake();
 // signal (the pen reset in terminal mode), none when size is 0; more than
 // kFarewellMaxBytes are cut.
 constexpr std::size_t kFarewellMaxBytes = 64;
-constexpr int kFarewellWaitMs = 200;
+constexpr int kFarewellIdleMs = 200;
+constexpr int kFarewellMostMs = 2000;
 void set_signal_farewell(const char* bytes, std::size_t size);
 
 // True once after a SIGCONT: the terminal may show anything now.

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "console/host/host_signals.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"
@@ -153,53 +154,91 @@ bool wait_without_reading(const std::function<bool()>& condition, double seconds
   return true;
 }
 
-// The terminal stops reading while count_up writes and the signal comes
-// while the program waits for it to read on, at its wait for Enter (2643) or
-// in its end by the run-time error (3000). The terminal reads again at once:
-// what it reads has no sequence cut short, and after the pen reset (and the
-// scroll region's) only plain text and line ends, leaving the cursor at the
-// start of a row, so that the shell's prompt shows as it is. The terminal
-// sizes are those at which the bytes taken once ended inside a sequence.
-TEST(Signals, SystemBreakWhileTheTerminalTakesNothingLeavesNoSequenceCut) {
+// What a program that ended on a signal left on its terminal: no sequence
+// cut short, and after the pen reset (and the scroll region's) only plain
+// text and line ends, leaving the cursor at the start of a row, so that the
+// shell's prompt shows as it is.
+void expect_left_for_the_shell(PtySession& session) {
   constexpr const char* kShellPrompt = "ok$ ";  // fits in the narrowest terminal
   constexpr std::string_view kPenReset = "\x1b[0m";
   constexpr std::string_view kRegionReset = "\x1b" "7" "\x1b[r" "\x1b" "8";
-  struct Size {
-    int columns, rows;
-  };
+  const std::string& bytes = session.received();
+  const std::size_t cut = first_cut(bytes);
+  ASSERT_EQ(cut, std::string::npos)
+      << "cut at byte " << cut << " of " << bytes.size() << ": "
+      << testing::PrintToString(bytes.substr(cut, 16));
+  std::size_t last = bytes.rfind(kPenReset);
+  ASSERT_NE(last, std::string::npos);
+  last += kPenReset.size();
+  if (bytes.compare(last, kRegionReset.size(), kRegionReset) == 0) last += kRegionReset.size();
+  EXPECT_EQ(bytes.find('\x1b', last), std::string::npos)
+      << "after the last pen reset: " << testing::PrintToString(bytes.substr(last, 200));
+  ASSERT_EQ(session.cursor().x, 0) << session.screen();
+  const int row = session.cursor().y;
+  session.write_elsewhere(kShellPrompt);
+  EXPECT_TRUE(session.row(row).starts_with("ok$")) << session.screen();
+}
+
+// count_up in a terminal of that size, answered and then writing into a
+// terminal that has stopped reading.
+struct Size {
+  int columns, rows;
+};
+void start_blocked_count(PtySession& session, const char* answer) {
+  // The prompt's last character drawn: a narrow view shows only its end.
+  ASSERT_TRUE(session.wait_until([&] { return session.received().find(':') != std::string::npos; }));
+  session.send(answer);
+  ASSERT_TRUE(wait_without_reading([&] { return waits_in_write(session.pid()); }, 10));
+}
+PtyOptions of_size(Size size) {
+  PtyOptions options;
+  options.columns = size.columns;
+  options.rows = size.rows;
+  return options;
+}
+
+// The terminal stops reading while count_up writes and the signal comes
+// while the program waits for it to read on, at its wait for Enter (2643) or
+// in its end by the run-time error (3000). The terminal reads again at once
+// and is left for the shell. The terminal sizes are those at which the bytes
+// taken once ended inside a sequence.
+TEST(Signals, SystemBreakWhileTheTerminalTakesNothingLeavesNoSequenceCut) {
   for (const Size size : {Size{80, 25}, Size{5, 20}, Size{255, 300}, Size{7, 13}}) {
     for (const char* answer : {"2643\r", "3000\r"}) {
       for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(std::to_string(size.columns) + " by " + std::to_string(size.rows) + ", " +
                      answer + " signal " + std::to_string(signal_number));
-        PtyOptions options;
-        options.columns = size.columns;
-        options.rows = size.rows;
-        PtySession session("count_up", options);
-        // The prompt's last character drawn: a narrow view shows only its end.
-        ASSERT_TRUE(session.wait_until([&] { return session.received().find(':') != std::string::npos; }));
-        session.send(answer);
-        ASSERT_TRUE(wait_without_reading([&] { return waits_in_write(session.pid()); }, 10));
+        PtySession session("count_up", of_size(size));
+        start_blocked_count(session, answer);
         session.send_signal(signal_number);
         expect_gone_promptly(session);
-        const std::string& bytes = session.received();
-        const std::size_t cut = first_cut(bytes);
-        ASSERT_EQ(cut, std::string::npos)
-            << "cut at byte " << cut << " of " << bytes.size() << ": "
-            << testing::PrintToString(bytes.substr(cut, 16));
-        std::size_t last = bytes.rfind(kPenReset);
-        ASSERT_NE(last, std::string::npos);
-        last += kPenReset.size();
-        if (bytes.compare(last, kRegionReset.size(), kRegionReset) == 0) last += kRegionReset.size();
-        EXPECT_EQ(bytes.find('\x1b', last), std::string::npos)
-            << testing::PrintToString(bytes.substr(last - kPenReset.size()));
-        ASSERT_EQ(session.cursor().x, 0) << session.screen();
-        const int row = session.cursor().y;
-        session.write_elsewhere(kShellPrompt);
-        EXPECT_TRUE(session.row(row).starts_with("ok$")) << session.screen();
+        expect_left_for_the_shell(session);
       }
     }
   }
+}
+
+// A terminal that reads again, but slowly: what there is every kPauseMs,
+// each pause shorter than the wait for a terminal that has stopped reading,
+// all of them together several times as long (a wait bounded that short in
+// all once cut this output inside a sequence). The program writes what it
+// holds while the terminal takes it and ends between two sequences.
+TEST(Signals, SystemBreakWhileTheTerminalReadsSlowlyWritesAllItHolds) {
+  constexpr int kPauseMs = 100;
+  constexpr int kMostReads = 100;
+  PtySession session("count_up");
+  start_blocked_count(session, "3000\r");
+  session.send_signal(SIGTERM);
+  int reads_with_bytes = 0;
+  for (int reads = 0; reads < kMostReads && !session.output_ended(); ++reads) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    const std::size_t before = session.received().size();
+    session.read_what_is_there();
+    if (session.received().size() > before) ++reads_with_bytes;
+  }
+  expect_exit(session, 255);
+  ASSERT_GE(reads_with_bytes * kPauseMs, 3 * kFarewellIdleMs) << "what was held took few reads";
+  expect_left_for_the_shell(session);
 }
 
 TEST(Signals, StopWhenTheTerminalTakesNothing) {

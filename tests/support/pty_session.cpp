@@ -333,6 +333,17 @@ bool PtySession::pump_for(double seconds) {
   return !output_ended_;
 }
 
+void PtySession::read_what_is_there() {
+  int waiting = 0;
+  if (ioctl(master_, FIONREAD, &waiting) != 0 || waiting == 0) {
+    pump(0);  // no count, or none: a read tells whether the output has ended
+    return;
+  }
+  const std::size_t until = received_.size() + static_cast<std::size_t>(waiting);
+  while (received_.size() < until && pump(0)) {
+  }
+}
+
 bool PtySession::wait_for_row(int y, std::string_view text, double timeout_seconds) {
   return wait_until([&] { return row(y) == text; }, timeout_seconds);
 }

@@ -106,6 +106,9 @@ class PtySession {
   bool wait_until(const std::function<bool()>& condition, double timeout_seconds = 10);
   // Reads output for the seconds, or until it ends: false once it has ended.
   bool pump_for(double seconds);
+  // Reads what the program has written so far (not what it writes meanwhile),
+  // waiting for nothing more.
+  void read_what_is_there();
   // Waits until row y reads exactly text (trailing blanks aside).
   bool wait_for_row(int y, std::string_view text, double timeout_seconds = 10);
 
