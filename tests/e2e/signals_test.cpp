@@ -179,22 +179,22 @@ void expect_left_for_the_shell(PtySession& session) {
   EXPECT_TRUE(session.row(row).starts_with("ok$")) << session.screen();
 }
 
-// count_up in a terminal of that size, answered and then writing into a
-// terminal that has stopped reading.
 struct Size {
   int columns, rows;
 };
-void start_blocked_count(PtySession& session, const char* answer) {
-  // The prompt's last character drawn: a narrow view shows only its end.
-  ASSERT_TRUE(session.wait_until([&] { return session.received().find(':') != std::string::npos; }));
-  session.send(answer);
-  ASSERT_TRUE(wait_without_reading([&] { return waits_in_write(session.pid()); }, 10));
-}
 PtyOptions of_size(Size size) {
   PtyOptions options;
   options.columns = size.columns;
   options.rows = size.rows;
   return options;
+}
+
+// count_up answered, then writing into a terminal that has stopped reading.
+void start_blocked_count(PtySession& session, const char* answer) {
+  // The prompt's last character drawn: a narrow view shows only its end.
+  ASSERT_TRUE(session.wait_until([&] { return session.received().find(':') != std::string::npos; }));
+  session.send(answer);
+  ASSERT_TRUE(wait_without_reading([&] { return waits_in_write(session.pid()); }, 10));
 }
 
 // The terminal stops reading while count_up writes and the signal comes
