@@ -209,7 +209,7 @@ TEST(Signals, SystemBreakWhileTheTerminalTakesNothingLeavesNoSequenceCut) {
         SCOPED_TRACE(std::to_string(size.columns) + " by " + std::to_string(size.rows) + ", " +
                      answer + " signal " + std::to_string(signal_number));
         PtySession session("count_up", of_size(size));
-        start_blocked_count(session, answer);
+        ASSERT_NO_FATAL_FAILURE(start_blocked_count(session, answer));
         session.send_signal(signal_number);
         expect_gone_promptly(session);
         expect_left_for_the_shell(session);
@@ -227,7 +227,7 @@ TEST(Signals, SystemBreakWhileTheTerminalReadsSlowlyWritesAllItHolds) {
   constexpr int kPauseMs = 100;
   constexpr int kMostReads = 100;
   PtySession session("count_up");
-  start_blocked_count(session, "3000\r");
+  ASSERT_NO_FATAL_FAILURE(start_blocked_count(session, "3000\r"));
   session.send_signal(SIGTERM);
   int reads_with_bytes = 0;
   for (int reads = 0; reads < kMostReads && !session.output_ended(); ++reads) {
