@@ -15,7 +15,7 @@
 #include <string>
 
 #include "console/frame.h"
-#include "console/host/terminal_screen.h"
+#include "console/terminal/terminal_screen.h"
 #include "console/window.h"
 #include "bench/seconds.h"
 #include "tests/support/memory_host.h"

@@ -6,13 +6,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/stack_trace.h"
-#ifdef CHECK_PROVEN
-#include "console/proven_check.h"
-#endif
+#include "console/trace/stack_trace.h"
 #include "console/types.h"
 
 class Host;
+
+#ifdef CHECK_PROVEN
+// The checking build of the proven fast path (console/proof/proven_check.cpp)
+// is told of every checked frame, at its place, and of every hold: either is
+// a fault inside a proven subtree.
+void check_outside_proven(CodePlace place);
+void check_hold_outside_proven();
+#endif
 
 // Stack costs of a call, in bytes.
 constexpr std::uint16_t kInt16Arg = 2;    // an Int16 or character value

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "console/stack_trace.h"
+#include "console/trace/stack_trace.h"
 #include "console/types.h"
 
 // Bytes in memory order: 0 the exponent byte (bias 129, 0 = zero), 1-4 and

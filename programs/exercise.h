@@ -7,7 +7,7 @@
 #include "console/host_interface.h"
 #include "console/line_input.h"
 #include "console/real6_text.h"
-#include "console/stack_trace.h"
+#include "console/trace/stack_trace.h"
 #include "console/window.h"
 #include "console/write.h"
 

@@ -1,5 +1,5 @@
 // The stack trace of a traced program read back: its event lines (the format
-// is console/stack_trace.h's) as events, and the calls as a tree. Shared by
+// is console/trace/stack_trace.h's) as events, and the calls as a tree. Shared by
 // scripts/trace (under Node) and the web page.
 
 const FIELDS = {

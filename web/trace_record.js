@@ -1,12 +1,12 @@
 // The trace's events as a traced module keeps them in the page (the stream
-// of bytes of console/trace_record.h), read back as the same events as
+// of bytes of console/trace/trace_record.h), read back as the same events as
 // parseTrace gives of their lines (trace_events.js). The worker hands the
 // bytes over as they are; the events are made from them at the end.
 import {
   RECORD_FORM_INTEGER, RECORD_FORM_NONE, RECORD_FORM_TEXT, RECORD_FORM_TRUTH, RECORD_SAME_CALL,
 } from './runtime_constants.js';
 
-// The kinds in TraceEventKind's order (console/trace_sink.h).
+// The kinds in TraceEventKind's order (console/trace/trace_sink.h).
 const KINDS = ['call', 'refuse', 'return', 'hold', 'release', 'output', 'cut', 'end'];
 const KIND_BITS = 7;
 const FORM_SHIFT = 3;

@@ -47,7 +47,7 @@ PAGE_IMPORT("trace_progress") void page_trace_progress(int level, int deepest, d
 PAGE_IMPORT("trace_refused") void page_trace_refused(const char* routine, std::size_t size,
                                                      int level, int free);
 // The trace's events, once, as the program ends, in the form of
-// console/trace_record.h.
+// console/trace/trace_record.h.
 PAGE_IMPORT("trace_record") void page_trace_record(const std::uint8_t* record, std::size_t size);
 // Whether the page steps through this run: asked once, at start-up.
 PAGE_IMPORT("trace_stepping") int page_trace_stepping();

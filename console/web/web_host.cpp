@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/host_interface.h"
-#include "console/host/terminal_session.h"
-#include "console/trace_sink.h"
+#include "console/terminal/terminal_session.h"
+#include "console/trace/trace_sink.h"
 #include "console/web/page_imports.h"
 #include "console/window.h"
 

@@ -2,14 +2,14 @@
 // page at least every million calls made checked and every 2^40 calls in all
 // (the worker passes on as many as the page can show), a refused call at
 // once, and the events, as many as a timeline can step through, once at the
-// end. The events are kept in the page's form (console/trace_record.h),
+// end. The events are kept in the page's form (console/trace/trace_record.h),
 // which always keeps room for the last few. In step mode each event also goes
 // to the page as its line as it happens, and the page may hold the program
 // there until the next step is asked for. Once the events are recorded, a
 // subtree that cannot be refused runs proven with only its counts kept,
 // unless the page asks for every level checked.
-#include "console/trace_record.h"
-#include "console/trace_sink.h"
+#include "console/trace/trace_record.h"
+#include "console/trace/trace_sink.h"
 #include "console/web/page_imports.h"
 
 namespace {
@@ -17,10 +17,10 @@ namespace {
 constexpr TraceSink::Limits kLimits = {
     .lines = 200'000,  // a timeline's steps, as many as the page holds at ease
     // A report at least every million calls counted one by one (the trace
-    // makes sure of that), some milliseconds, within the page's update
-    // interval of 40 ms. A proven subtree never spans a report: up to this
-    // many calls, fib(57) and less, some 30 ms in its proven form, so the
-    // figures trail by less than that interval there too.
+    // makes sure of that), well within the page's update interval. A proven
+    // subtree never spans a report: up to this many calls, fib(57) and less,
+    // which its proven form runs through within that interval, so the
+    // figures trail by less than it there too.
     .progress_calls = std::uint64_t{1} << 40,
 };
 // Some 4 bytes an event of numbers, 60 with texts of arguments.

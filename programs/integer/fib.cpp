@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Writes the greatest common divisor of two numbers by Euclid's rule.
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 #include "exercise.h"
 
 namespace {

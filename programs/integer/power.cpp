@@ -1,5 +1,5 @@
 // Writes a base to the power of an exponent, one recursion level per factor.
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 #include "exercise.h"
 
 namespace {

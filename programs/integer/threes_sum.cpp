@@ -1,5 +1,5 @@
 // Writes the sum of the multiples of 3 from 1 to n.
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 #include "exercise.h"
 
 namespace {

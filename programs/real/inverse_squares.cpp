@@ -3,7 +3,7 @@
 // an Int16 product and wraps like one: from 182 on the terms change sign, and
 // at 256 the square is 0 and the division stops the program.
 #include "console/real6.h"
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 #include "exercise.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Writes n square roots nested in one another, each of 4 plus the next:
 // sqrt(4 + sqrt(4 + ...)), one recursion level per root, with two decimals.
 #include "console/real6.h"
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 #include "exercise.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reads a digit text and its base, asking again until the digits fit the base,
 // then writes the number in a second base, each digit as a decimal number.
 #include "console/number_syntax.h"
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 #include "exercise.h"
 
 namespace {

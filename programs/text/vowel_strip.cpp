@@ -1,5 +1,5 @@
 // Asks for a message until it holds a vowel, then writes it without its vowels.
-#include "console/stack_proof.h"
+#include "console/proof/stack_proof.h"
 #include "exercise.h"
 #include "vowels.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "console/host/host_signals.h"
+#include "console/posix/host_signals.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_checks.h"
 #include "tests/support/pty_session.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/frame.h"
-#include "console/stack_trace.h"
+#include "console/trace/stack_trace.h"
 #include "programs/integer/fib.h"
 #include "tests/support/memory_host.h"
 

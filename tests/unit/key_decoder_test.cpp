@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/host/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "console/host/latin2.h"
+#include "console/terminal/latin2.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/host/terminal_screen.h"
+#include "console/terminal/terminal_screen.h"
 
 namespace {
 

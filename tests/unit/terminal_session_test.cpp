@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/host/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 
 namespace {
 

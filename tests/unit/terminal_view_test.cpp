@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/frame.h"
-#include "console/host/terminal_screen.h"
+#include "console/terminal/terminal_screen.h"
 #include "console/window.h"
 #include "tests/support/memory_host.h"
 

@@ -1,4 +1,4 @@
-// The page's form of the trace (console/trace_record.h), written by the
+// The page's form of the trace (console/trace/trace_record.h), written by the
 // site's traced modules and read back by web/trace_record.js, against the
 // lines the native traced programs write of the same runs (scripts/trace):
 // the same events, every kind and field, texts with their escapes, reals

@@ -1,0 +1,66 @@
+// Takes the README's pictures of the web page in headless Chromium, one at
+// each of the page's four screen sizes, as OUTDIR/web_page_WIDTHxHEIGHT.png,
+// and one of the Steps panel in use, as OUTDIR/web_steps.png:
+//   node docs/draw/web_screenshot.mjs SITE OUTDIR
+// vowel_paint writes a message back with its vowels in red and ends; each
+// picture is what the screen shows then. The Steps panel holds fib_term 6
+// in step mode, STEPS_INTO steps in: a few calls returned, the current one
+// lit in the tree.
+import path from 'node:path';
+
+import { serveFolder } from '../../web/serve.mjs';
+import { launchBrowser } from '../../tests/web/browser.mjs';
+import { SIZES, openAtSize } from '../../tests/web/page_sizes.mjs';
+
+const MESSAGE = 'Ana voli Milovana, a on nju ne';
+const STEPS_INTO = 14;
+
+const paused = (page) => page.waitForFunction(() =>
+  document.getElementById('steps').dataset.state === 'paused');
+
+async function stepsPicture(browser, url, file) {
+  const page = await openAtSize(browser, url, SIZES[0]);
+  await page.click('#program-list button[data-program="fib_term"]');
+  await page.click('#steps .step-start');
+  await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows')?.textContent
+    .includes('...koji clan:'));
+  await page.keyboard.type('6');
+  await page.keyboard.press('Enter');
+  await paused(page);
+  for (let i = 0; i < STEPS_INTO; ++i) {
+    await page.click('#steps .step-into');
+    await paused(page);
+  }
+  const box = await page.$eval('#steps', (panel) => {
+    const { left, top, width, height } = panel.getBoundingClientRect();
+    return { x: left + scrollX - 8, y: top + scrollY - 8, width: width + 16, height: height + 8 };
+  });
+  await page.screenshot({ path: file, fullPage: true, clip: box });
+  await page.closeAll();
+}
+
+const [site, outDir] = process.argv.slice(2);
+if (!site || !outDir) {
+  console.error('usage: node docs/draw/web_screenshot.mjs SITE OUTDIR');
+  process.exit(2);
+}
+const { server, url } = await serveFolder(site, 0);
+const browser = await launchBrowser();
+try {
+  for (const size of SIZES) {
+    const page = await openAtSize(browser, url, size);
+    await page.click('#program-list button[data-program="vowel_paint"]');
+    await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows')?.textContent
+      .includes('...poruka:'));
+    await page.keyboard.type(MESSAGE);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#run-state[data-running="false"]');
+    await page.screenshot({ path: path.join(outDir, `web_page_${size.name}.png`) });
+    await page.closeAll();
+  }
+  await stepsPicture(browser, url, path.join(outDir, 'web_steps.png'));
+} finally {
+  await browser.close();
+  server.close();
+}
