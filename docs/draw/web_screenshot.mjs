@@ -36,7 +36,7 @@ async function stepsPicture(browser, url, file) {
     return { x: left + scrollX - 8, y: top + scrollY - 8, width: width + 16, height: height + 8 };
   });
   await page.screenshot({ path: file, fullPage: true, clip: box });
-  await page.closeAll();
+  await page.close();
 }
 
 const [site, outDir] = process.argv.slice(2);
@@ -57,7 +57,7 @@ try {
     await page.keyboard.press('Enter');
     await page.waitForSelector('#run-state[data-running="false"]');
     await page.screenshot({ path: path.join(outDir, `web_page_${size.name}.png`) });
-    await page.closeAll();
+    await page.close();
   }
   await stepsPicture(browser, url, path.join(outDir, 'web_steps.png'));
 } finally {
