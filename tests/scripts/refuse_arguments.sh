@@ -8,7 +8,7 @@ set -euo pipefail
 scripts=$1/scripts
 shift
 declare -A named=([run]=count_up [fuzz]=parse_int_fuzz [package]=OUTDIR [test]=arguments
-                  [screenshots]=arguments [trace]=fib_term [web]=--build-only
+                  [screenshots]=FOLDER [trace]=fib_term [web]=--build-only
                   [bench]=--benchmark_filter [deps]=browser)
 failed=0
 refuses() {
@@ -38,7 +38,8 @@ refuses fuzz all 5 0
 refuses fuzz all 5 2 extra
 refuses package a b
 refuses test x
-refuses screenshots x
+refuses screenshots a b
+refuses screenshots ''
 refuses trace
 refuses trace 'fib_.*'
 refuses trace fib_term out extra
