@@ -42,6 +42,7 @@ function pngSize(file) {
 // element, every element closed in order, attributes quoted, no stray < or &.
 function xmlFault(text) {
   const body = text.replace(/<!--[\s\S]*?-->/g, '');
+  const entity = /&(?!(?:amp|lt|gt|quot|apos|#\d+|#x[0-9a-fA-F]+);)/;
   const tag = /^<(\/?)([A-Za-z_][\w:.-]*)((?:\s+[\w:.-]+\s*=\s*"[^"<]*")*)\s*(\/?)>$/;
   const open = [];
   let roots = 0;
@@ -49,7 +50,7 @@ function xmlFault(text) {
   for (const [token] of body.matchAll(/<[^<>]*>|[^<]+/g)) {
     if (body.indexOf(token, at) !== at) return `a stray < at ${at}`;
     at += token.length;
-    if (/&(?!(?:amp|lt|gt|quot|apos|#\d+|#x[0-9a-fA-F]+);)/.test(token)) return `a stray & in ${token}`;
+    if (entity.test(token)) return `a stray & in ${token}`;
     if (!token.startsWith('<')) {
       if (open.length === 0 && token.trim() !== '') return `text outside the root: ${token}`;
       continue;
@@ -77,7 +78,8 @@ test('scripts/screenshots draws into the folder given, with the built drawer and
   }
   const run = spawnSync(path.join(ROOT, 'scripts/screenshots'), [out],
     { cwd: ROOT, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
-  assert.equal(run.status, 0, `scripts/screenshots ended with ${run.status}:\n${run.stdout}${run.stderr}`);
+  assert.equal(run.status, 0,
+    `scripts/screenshots ended with ${run.status}:\n${run.stdout}${run.stderr}`);
 });
 
 test('the web page is drawn at each screen size, and its Steps panel', () => {
@@ -104,7 +106,8 @@ test('the screens and the trace pictures are well-formed SVG of their size', () 
 });
 
 test('the well-formedness check finds what a cut or broken drawing shows', () => {
-  const good = '<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"><g><text x="1">a &amp; b</text></g><rect/></svg>\n';
+  const good = '<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">'
+    + '<g><text x="1">a &amp; b</text></g><rect/></svg>\n';
   assert.equal(xmlFault(good), null);
   for (const bad of [good.slice(0, -8), good.replace('</text>', ''), good.replace('&amp;', '&'),
     good.replace('x="1"', 'x=1'), good.replace('<rect/>', '<rect'), `${good}<svg/>`, 'svg']) {
