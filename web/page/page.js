@@ -8,7 +8,8 @@ import { Terminal } from '../xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from '../run/page_run.js';
 import { SCREEN_COLUMNS, SCREEN_ROWS } from '../shared/runtime_constants.js';
-import { StackView, loadTreeDrawing } from './stack_view.js';
+import { StackView } from './stack_view.js';
+import { CallTreeView, loadTreeDrawing } from './call_tree_view.js';
 import { ProgramList } from './program_list.js';
 import { TerminalFit } from '../terminal/terminal_fit.js';
 import { TerminalFocus } from '../terminal/terminal_focus.js';
@@ -28,7 +29,8 @@ const terminalOptions = {
   theme: TERMINAL_THEME,
 };
 const terminal = new Terminal(terminalOptions);
-const stackView = new StackView(element('side-panel'), element('calls'));
+const stackView = new StackView(element('side-panel'));
+const callTreeView = new CallTreeView(element('calls'));
 // The Steps panel, loaded after the first prompt: the calls made on it wait
 // until it is there, and a run in step mode starts only once it is.
 const stepView = new DeferredObject(async () => {
@@ -77,18 +79,6 @@ function bringConsoleIntoView() {
   if (top < 0 || bottom > window.innerHeight) element('run-bar').scrollIntoView({ block: 'start' });
 }
 
-// A program held in step mode reports no counts of its own: the stack view
-// shows those of the event it is held at, as the Steps panel does.
-function heldCounts(timeline) {
-  const at = timeline.length - 1;
-  let deepest = 0;
-  for (const call of timeline.callEvents) {
-    if (timeline.events[call].kind === 'call') deepest = Math.max(deepest, timeline.events[call].level);
-  }
-  return { level: Math.max(timeline.levelAt(at), 0), deepest, calls: timeline.callsAt[at],
-    free: timeline.freeAt[at] };
-}
-
 // The events of a module's trace record (trace_record.js, loaded with the
 // first record: the first screen needs none of it), or null if it cannot be read.
 let recordReader = null;
@@ -108,7 +98,8 @@ function start(name, steps = {}) {
   if (run !== null) terminal.reset();  // the first run has the terminal as it was made
   transcript.clear();
   showState('running', true);
-  stackView.start(name);
+  stackView.start();
+  callTreeView.start(name);
   let events = null;  // the trace's events, read from the record the run ends with
   const thisRun = new ProgramRun({
     module: loadModule(name),
@@ -125,7 +116,8 @@ function start(name, steps = {}) {
       const traced = await events;
       if (run !== thisRun) return;
       stepView.call('end', traced);
-      Promise.allSettled([stackView.end(traced ?? []), stepView.load()]).then(() => {
+      stackView.end(traced ?? []);
+      Promise.allSettled([callTreeView.end(traced ?? []), stepView.load()]).then(() => {
         if (run !== thisRun) return;
         showState(end.words, false);
         element('run-state').dataset.exitCode = String(end.code ?? 'none');
@@ -138,7 +130,9 @@ function start(name, steps = {}) {
   thisRun.on('trace', ({ bytes }) => { events = readRecord(bytes); });
   thisRun.on('paused', (held) => {
     stepView.call('paused', held);
-    stackView.show(heldCounts(stepView.target.timeline));
+    // A program held in step mode reports no counts of its own: the stack
+    // view shows those of the event it is held at, as the Steps panel does.
+    stackView.show(stepView.call('heldCounts'));
   });
   run = thisRun;
   delete element('run-state').dataset.exitCode;

@@ -4,20 +4,11 @@
 // hundred bytes reads as well as the whole budget; the current and the
 // deepest level and the routine calls so far, as the program reports them
 // while it runs; stopped on a refused call, which it names; and after the
-// run, under the terminal, the call tree drawn from the program's trace.
-// The panel's data attributes (state, level, deepest, calls, free) carry the
-// same for a test to read.
+// run, the counts its trace ends on. The panel's data attributes (state,
+// level, deepest, calls, free) carry the same for a test to read. The call
+// tree under the terminal is call_tree_view.js's.
 import { STACK_BYTES, STACK_RESERVE } from '../shared/runtime_constants.js';
 import { wholeNumbers as number } from '../shared/whole_numbers.js';
-
-// The trace's reading and the tree's drawing are needed only once a run has
-// ended: they load on the first call (the page makes it once its first
-// prompt is shown, so that the prompt waits for neither).
-let treeDrawing = null;
-export function loadTreeDrawing() {
-  treeDrawing ??= Promise.all([import('../trace/trace_events.js'), import('../trace/call_tree_svg.js')]);
-  return treeDrawing;
-}
 
 // The magnified bar's ranges: the smallest that holds the run's deepest use.
 const ZOOM_RANGES = [128, 256, 512, 1024, 2048, 4096, 8192, STACK_BYTES];
@@ -42,38 +33,29 @@ const TEMPLATE = `
     <dt>Bytes free</dt><dd class="stack-bytes-free"></dd>
   </dl>
   <p class="stack-refusal" role="status" aria-live="polite"></p>`;
-const CALLS_TEMPLATE = `<h2>The calls</h2>
-  <div class="call-tree" tabindex="0" role="group" aria-label="The call tree"></div>`;
 
 const IDLE_COUNTS = { level: 0, deepest: 0, calls: 0, free: STACK_BYTES };
 
 const share = (part, whole) => `${Math.min(Math.max(part / whole, 0), 1) * 100}%`;
 
 export class StackView {
-  // panel: the place of the counts; calls: the place of the call tree.
-  constructor(panel, calls) {
+  // panel: the place of the counts.
+  constructor(panel) {
     panel.innerHTML = TEMPLATE;
-    calls.innerHTML = CALLS_TEMPLATE;
     panel.hidden = false;
-    calls.hidden = false;
     this.panel = panel;
-    this.part = (name) => panel.querySelector(`.${name}`) ?? calls.querySelector(`.${name}`);
+    this.part = (name) => panel.querySelector(`.${name}`);
     this.state = 'idle';
-    this.runs = 0;  // the runs begun, so that a run's late drawing knows it is not the last
     this.peak = 0;
     this.draw(IDLE_COUNTS);
-    this.part('call-tree').textContent = 'The calls are drawn here when a run has ended.';
   }
 
-  // A new run of program begins.
-  start(program) {
-    this.program = program;
-    this.runs += 1;
+  // A new run begins.
+  start() {
     this.state = 'running';
     this.peak = 0;
     this.draw(IDLE_COUNTS);
     this.part('stack-refusal').textContent = '';
-    this.part('call-tree').textContent = 'The calls are drawn when the run has ended.';
   }
 
   // The counts the running program reported.
@@ -91,18 +73,13 @@ export class StackView {
       + `not more than its locals and the ${STACK_RESERVE}-byte reserve.`;
   }
 
-  // The run has ended; events: its trace's (trace_events.js), or none.
-  // Resolves once the view shows the end and the call tree is drawn.
-  async end(events) {
-    const run = this.runs;
-    const [{ callTree }, { treeSvg }] = await loadTreeDrawing();
-    if (run !== this.runs) return;  // a new run has begun meanwhile
+  // The run has ended; events: its trace's (trace_events.js), none when
+  // it has no trace.
+  end(events) {
     if (this.state === 'running') this.state = 'ended';
     this.panel.dataset.state = this.state;
     const last = events.find((e) => e.kind === 'end');
     if (last) this.draw({ ...this.counts, calls: last.calls, deepest: last.deepest });
-    const tree = callTree(events);
-    this.part('call-tree').innerHTML = treeSvg(tree, `${this.program}: ${tree.total} calls`);
   }
 
   draw(counts) {

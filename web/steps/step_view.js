@@ -148,7 +148,7 @@ export class StepView {
     this.program = program;
     this.output = new OutputRecord();
     this.keys = '';
-    this.lines = '';
+    this.heldLines = { events: [], tail: '' };  // the lines held at so far, read
     this.toStep = toStep;
     this.timeline = null;
     this.part('step-timeline').hidden = true;
@@ -169,14 +169,37 @@ export class StepView {
     this.keys += text;
   }
 
+  // The events of the lines held so far, given the lines since the last stop:
+  // each whole line is read once, as it comes; the text after the last line
+  // break, a line maybe not yet whole, is read again with what follows it.
+  heldEvents(lines) {
+    const text = this.heldLines.tail + lines;
+    const whole = text.lastIndexOf('\n') + 1;
+    this.heldLines.events = this.heldLines.events.concat(parseTrace(text.slice(0, whole)));
+    this.heldLines.tail = text.slice(whole);
+    return this.heldLines.events.concat(parseTrace(this.heldLines.tail));
+  }
+
   // Step mode: the program is held, after the lines since its last stop.
   paused({ lines }) {
-    this.lines += lines;
     this.holding(true);
     this.panel.dataset.state = 'paused';
-    this.load(parseTrace(this.lines));
+    this.load(this.heldEvents(lines));
     this.go(this.toStep !== null ? Math.min(this.toStep, this.timeline.length) - 1 : this.timeline.length - 1);
     this.toStep = null;
+  }
+
+  // The counts at the event the program is held at, in the stack view's
+  // form: { level, deepest, calls, free }.
+  heldCounts() {
+    const timeline = this.timeline;
+    const at = timeline.length - 1;
+    let deepest = 0;
+    for (const call of timeline.callEvents) {
+      if (timeline.events[call].kind === 'call') deepest = Math.max(deepest, timeline.events[call].level);
+    }
+    return { level: Math.max(timeline.levelAt(at), 0), deepest, calls: timeline.callsAt[at],
+      free: timeline.freeAt[at] };
   }
 
   // The run has ended; events: all its trace's (trace_events.js), or none
@@ -185,7 +208,7 @@ export class StepView {
     this.sender = null;
     this.holding(false);
     this.panel.dataset.state = 'ended';
-    this.load(events ?? parseTrace(this.lines));
+    this.load(events ?? this.heldEvents(''));
     if (this.timeline.length === 0) return;
     const wanted = this.toStep !== null ? Math.min(this.toStep, this.timeline.length) : this.timeline.length;
     this.toStep = null;

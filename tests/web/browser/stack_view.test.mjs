@@ -165,7 +165,7 @@ function barsFor(page, counts) {
     const panel = document.createElement('div');
     panel.style.width = '300px';
     document.body.append(panel);
-    const view = new StackView(panel, document.createElement('div'));
+    const view = new StackView(panel);
     view.start('fib_term');
     for (const each of shown) view.show(each);
     const width = (name) => panel.querySelector(`.${name}`).getBoundingClientRect().width;
