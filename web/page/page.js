@@ -168,10 +168,11 @@ function startFromLink() {
 const programList = new ProgramList(element('program-list'), element('program-about'),
   PROGRAMS, choose);
 terminal.open(element('terminal'));
-new TerminalFit(element('terminal'), element('layout'));
+terminal.loadAddon(new TerminalFit(element('layout')));
 element('layout').dataset.ready = 'true';
-new TerminalFocus(terminal, element('terminal'));
-const transcript = new TerminalTranscript(terminal, element('transcript'));
+terminal.loadAddon(new TerminalFocus());
+const transcript = new TerminalTranscript(element('transcript'));
+terminal.loadAddon(transcript);
 terminal.onData((data) => {
   run?.type(data);
   stepView.call('recordKeys', data);

@@ -35,7 +35,7 @@ export class StepScreen {
     if (this.terminal === null) {
       this.terminal = this.makeTerminal();
       this.terminal.open(this.element);
-      this.fit = new TerminalFit(this.element);
+      this.terminal.loadAddon(new TerminalFit());
     }
     const upTo = Math.min(bytes, this.output.length);
     let more = this.output.subarray(this.shown, upTo);

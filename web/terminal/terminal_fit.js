@@ -3,18 +3,22 @@
 // 80 by 25), only the drawing shrinks. The terminal's own size, unscaled, is
 // published as --terminal-width and --terminal-height on the layout element,
 // when there is one, so that the page's grid can give it that much room and
-// no more.
+// no more. An add-on of the terminal's (terminal.loadAddon), loaded once
+// the terminal is open: the element it was opened in is the frame, whose
+// padding stays unscaled.
 export class TerminalFit {
-  // frame: the element the terminal was opened in (its padding stays
-  // unscaled); layout: where the natural size is published, or none.
-  constructor(frame, layout = null) {
-    this.frame = frame;
+  // layout: where the natural size is published, or none.
+  constructor(layout = null) {
     this.layout = layout;
-    this.drawing = frame.querySelector('.xterm');
-    this.screen = frame.querySelector('.xterm-screen');
+  }
+
+  activate(terminal) {
+    this.drawing = terminal.element;
+    this.frame = this.drawing.parentElement;
+    this.screen = this.drawing.querySelector('.xterm-screen');
     this.drawing.style.transformOrigin = '0 0';
     this.observer = new ResizeObserver(() => this.fit());
-    this.observer.observe(frame.parentElement);
+    this.observer.observe(this.frame.parentElement);
     this.observer.observe(this.screen);  // the terminal's own size changes with its font
     this.fit();
   }

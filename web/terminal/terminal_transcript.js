@@ -3,23 +3,28 @@
 // screen since it last told: a prompt, a result, a run-time error's
 // message. What the user types is not told again as the program echoes it;
 // a burst that fills many rows is told by its last rows. The log keeps
-// what it told during the run, to be read again.
+// what it told during the run, to be read again. An add-on of the
+// terminal's (terminal.loadAddon).
 const QUIET_MS = 150;        // a burst of output is told once it pauses this long
 const MAX_ROWS_TOLD = 4;     // of a burst over more rows, its last rows
 const MAX_ENTRIES = 200;     // the oldest entries go first
 const CONTROL_KEYS = /[\x00-\x1f\x7f]|\x1b\[[0-9;]*[A-Za-z~]/g;
 
 export class TerminalTranscript {
-  // terminal: the open terminal; log: an element with role="log".
-  constructor(terminal, log) {
-    this.terminal = terminal;
+  // log: an element with role="log".
+  constructor(log) {
     this.log = log;
     this.timer = null;
+    this.listeners = [];
+    this.clear();
+  }
+
+  activate(terminal) {
+    this.terminal = terminal;
     this.listeners = [
       terminal.onWriteParsed(() => this.tellSoon()),
       terminal.onData((data) => { this.echo += data.replace(CONTROL_KEYS, ''); }),
     ];
-    this.clear();
   }
 
   // A new run: nothing is on the screen, nothing told.
