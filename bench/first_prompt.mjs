@@ -10,8 +10,8 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { serveFolder } from '../web/serve.mjs';
-import { launchBrowser } from '../tests/web/browser.mjs';
+import { serveFolder } from '../web/site/serve.mjs';
+import { launchBrowser } from '../tests/web/browser/browser.mjs';
 
 export const FIRST_PROMPT_RUNS = 11;
 const PROGRAM = 'fib_term';

@@ -8,8 +8,8 @@
 // calls marked at each move), count_up 3000 (a long screen, replayed from
 // its start at each move back).
 //   node bench/step_bench.mjs SITE
-import { serveFolder } from '../web/serve.mjs';
-import { launchBrowser } from '../tests/web/browser.mjs';
+import { serveFolder } from '../web/site/serve.mjs';
+import { launchBrowser } from '../tests/web/browser/browser.mjs';
 
 const MOVES = 200;
 const RUNS = [

@@ -29,10 +29,10 @@ import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { serveFolder } from '../web/serve.mjs';
-import { launchBrowser } from '../tests/web/browser.mjs';
-import { nodeWorkerStarter } from '../tests/web/drivers.mjs';
-import { shownText } from '../tests/web/shown_text.mjs';
+import { serveFolder } from '../web/site/serve.mjs';
+import { launchBrowser } from '../tests/web/browser/browser.mjs';
+import { nodeWorkerStarter } from '../tests/web/node/drivers.mjs';
+import { shownText } from '../tests/web/shared/shown_text.mjs';
 import { bytesSent, measureFirstPrompt, median, printFirstPrompt } from './first_prompt.mjs';
 
 const RUNS = 5;
@@ -190,7 +190,7 @@ async function folderBytes(folder) {
 }
 
 const runnerOf = async (from) => ({
-  from, ProgramRun: (await import(pathToFileURL(path.join(from, 'program_run.js')))).ProgramRun,
+  from, ProgramRun: (await import(pathToFileURL(path.join(from, 'run/page_run.js')))).ProgramRun,
 });
 const runner = await runnerOf(site);
 const beforeRunner = beforeSite ? await runnerOf(beforeSite) : null;

@@ -8,9 +8,9 @@
 // lit in the tree.
 import path from 'node:path';
 
-import { serveFolder } from '../../web/serve.mjs';
-import { launchBrowser } from '../../tests/web/browser.mjs';
-import { SIZES, openAtSize } from '../../tests/web/page_sizes.mjs';
+import { serveFolder } from '../../web/site/serve.mjs';
+import { launchBrowser } from '../../tests/web/browser/browser.mjs';
+import { SIZES, openAtSize } from '../../tests/web/browser/page_sizes.mjs';
 
 const MESSAGE = 'Ana voli Milovana, a on nju ne';
 const STEPS_INTO = 14;

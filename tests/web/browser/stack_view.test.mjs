@@ -1,0 +1,192 @@
+// The page's view of the stack in a headless browser (browser.mjs): it moves while fib_term
+// 64 computes without writing (its proven subtrees take a second or so), stops on count_up
+// 3000's refused call with its
+// level and the bytes that were free, and after a run the call tree under the
+// terminal reads as the calls were made: fib_term 6, count_down 5,
+// base_convert of a short number, gcd of two numbers.
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser/stack_view.test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { siteInBrowser, terminalRows } from './browser.mjs';
+import { waitForLastRow } from './page_waits.mjs';
+
+const TIMEOUT_MS = 20_000;
+
+const site = siteInBrowser();
+
+async function openProgram(program) {
+  const page = await site.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(`${site.url}#${program}`);
+  return page;
+}
+
+
+// Answers each prompt in turn, then gives the final Enter once the last row
+// shows the result.
+async function answer(page, steps, result) {
+  for (const [prompt, value] of steps) {
+    await waitForLastRow(page, TIMEOUT_MS, prompt.trimEnd());
+    await page.keyboard.type(value);
+    await page.keyboard.press('Enter');
+  }
+  if (result !== undefined) {
+    await waitForLastRow(page, TIMEOUT_MS, result);
+    await page.keyboard.press('Enter');
+  }
+  await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
+}
+
+// The stack view's labels with the values beside them, as shown.
+const countsShown = (page) => page.$$eval('#side-panel .stack-counts dt',
+  (names) => names.map((name) => [name.textContent, name.nextElementSibling.textContent]));
+const panel = (page) => page.$eval('#side-panel', (element) => ({ ...element.dataset }));
+const treeTexts = (page) => page.$$eval('#calls svg text', (texts) => texts.map((t) => t.textContent));
+
+test('the view moves while fib_term 64 computes, and ends on its counts', async () => {
+  const page = await openProgram('fib_term');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  // Every change of the counts while the program runs, as the page shows it.
+  await page.evaluate(() => {
+    const view = document.getElementById('side-panel');
+    window.seenCalls = [];
+    new MutationObserver(() => {
+      if (view.dataset.state === 'running') window.seenCalls.push(Number(view.dataset.calls));
+    }).observe(view, { attributes: true, attributeFilter: ['data-calls'] });
+  });
+  const calls = 2 * 10610209857723;  // 2 F(64) - 1 calls of fib, and the main part
+  await page.keyboard.type('64');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector(`#side-panel[data-calls="${calls}"]`, { timeout: TIMEOUT_MS });
+  const seen = [...new Set(await page.evaluate(() => window.seenCalls))];
+  assert.deepEqual(seen, [...seen].sort((a, b) => a - b));
+  // Two counts at least while it computed, before the last.
+  const during = seen.filter((n) => n > 0 && n < calls);
+  assert.ok(during.length >= 2, `the view showed only ${seen.join(', ')}`);
+  const shown = await panel(page);
+  assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '63']);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
+  // The first calls as a tree, under how many more there were and the calls
+  // at each level of those traced, in bands of levels of one size from 0:
+  // one call at each of the first levels (main at 0, fib(64) at 1, fib(62)
+  // at 2, ...), as the calls at the next are made long after.
+  const texts = await treeTexts(page);
+  assert.equal(texts[0],
+    'the first 5,000 of 21,220,419,715,446 calls are drawn: 21,220,419,710,446 more were made');
+  assert.match(texts[1], /^Calls at each level, of the first [\d,]+ calls, those traced; the deepest level the run entered: 63$/);
+  const bands = [];
+  for (let i = 2; /^levels? \d/.test(texts[i]); i += 2) {
+    const [first, last = first] = texts[i].match(/\d+/g).map(Number);
+    bands.push({ first, last, calls: Number(texts[i + 1].replaceAll(',', '')) });
+  }
+  const band = bands[0].last + 1;
+  bands.forEach(({ first, last }, i) => assert.ok(first === i * band && last < first + band
+    && (last === first + band - 1 || i === bands.length - 1), JSON.stringify(bands)));
+  assert.deepEqual(bands.slice(0, 2).map(({ calls }) => calls), [band, band]);
+  const tree = texts.indexOf('main');
+  assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(64)', 'fib(62)', 'fib(60)']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the view stops on count_up 3000\'s refused call and names it', async () => {
+  const page = await openProgram('count_up');
+  await answer(page, [['...do kojeg broja: ', '3000']]);
+  const shown = await panel(page);
+  // Level k is refused when 16382 - 6 k <= 516, so level 2645 with 512 bytes.
+  assert.deepEqual([shown.state, shown.level, shown.deepest, shown.calls, shown.free],
+    ['refused', '2645', '2644', '2646', '512']);
+  assert.equal(await page.textContent('#side-panel .stack-refusal'),
+    'count_from was refused at level 2645: 512 bytes free, not more than its locals and '
+    + 'the 516-byte reserve.');
+  assert.equal(await page.getAttribute('#side-panel .stack-bar', 'aria-label'),
+    '15,872 of 16,384 bytes in use');
+  // The refused level is named as one, never as a level the run entered.
+  assert.deepEqual(await countsShown(page), [['Refused at level', '2,645'],
+    ['Deepest level entered', '2,644'], ['Routine calls', '2,646'], ['Bytes free', '512']]);
+  const texts = await treeTexts(page);
+  assert.deepEqual(texts.slice(0, 3), ['main', 'count_from(1)', 'count_from(2)']);
+  assert.deepEqual(texts.slice(-2), ['count_from(2645)', 'refused: 512 bytes free']);
+  assert.match((await terminalRows(page)).filter((row) => row !== '').at(-1),
+    /2644 Runtime error 202 at 0000:0040\.$/);
+  await page.close();
+});
+
+const fib = (n) => (n < 3 ? 1 : fib(n - 2) + fib(n - 1));
+// fib(n)'s boxes in the order they are drawn: each call before the calls it
+// makes, fib(n - 2) first.
+const fibBoxes = (n) => [`fib(${n})`, `= ${fib(n)}`, ...(n < 3 ? [] : [...fibBoxes(n - 2), ...fibBoxes(n - 1)])];
+
+const TREES = [
+  { program: 'fib_term', steps: [['...koji clan: ', '6']], result: '8', boxes: fibBoxes(6) },
+  { program: 'count_down', steps: [['...do: ', '5']], result: '54321',
+    boxes: [5, 4, 3, 2, 1].map((n) => `count_down_from(${n})`) },
+  { program: 'base_convert', steps: [['...broj: ', '12'], ['...baza: ', '10'], ['...u bazu: ', '2']],
+    result: '1100',
+    boxes: ["digits_valid('12', 10)", '= true',
+      ...[2, 1, 0].map((k) => `digits_value(10, ${k}, '12')`),
+      ...[12, 6, 3, 1, 0].map((n) => `write_in_base(${n}, 2)`)] },
+  { program: 'gcd', steps: [['x: ', '12'], ['y: ', '-18']], result: '-6',
+    boxes: ['gcd_of(12, -18)', '= -6', 'gcd_of(-18, 12)', '= -6', 'gcd_of(12, -6)', '= -6',
+      'gcd_of(-6, 0)', '= -6'] },
+];
+
+for (const { program, steps, result, boxes } of TREES) {
+  test(`the call tree of ${program} ${steps.map(([, value]) => value).join(' ')}`, async () => {
+    const page = await openProgram(program);
+    await answer(page, steps, result);
+    assert.deepEqual(await treeTexts(page), ['main', ...boxes]);
+    assert.equal((await panel(page)).state, 'ended');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('before a run every label of the stack view shows a value', async () => {
+  const page = await openProgram('');
+  assert.deepEqual(await countsShown(page), [['Level', '0'], ['Deepest level entered', '0'],
+    ['Routine calls', '0'], ['Bytes free', '16,384']]);
+  assert.equal(await page.getAttribute('#side-panel .stack-bar', 'aria-label'),
+    '0 of 16,384 bytes in use');
+  assert.equal((await panel(page)).state, 'idle');
+  await page.close();
+});
+
+// The widths in pixels of the bars' used parts, and the texts of their
+// scales, for a stack view of the page's own made beside the page's and shown
+// these counts.
+function barsFor(page, counts) {
+  return page.evaluate(async (shown) => {
+    const { StackView } = await import('./page/stack_view.js');
+    const panel = document.createElement('div');
+    panel.style.width = '300px';
+    document.body.append(panel);
+    const view = new StackView(panel);
+    view.start('fib_term');
+    for (const each of shown) view.show(each);
+    const width = (name) => panel.querySelector(`.${name}`).getBoundingClientRect().width;
+    return {
+      used: width('stack-used'), zoomUsed: width('stack-zoom-used'), zoom: width('stack-zoom'),
+      scales: [...panel.querySelectorAll('.stack-scale')].map((scale) => scale.textContent),
+    };
+  }, counts);
+}
+
+test('a small use of the stack is legible, the whole budget still shown', async () => {
+  const page = await openProgram('');
+  // fib_term at work: about 250 bytes in use, 3 px of the whole bar.
+  const counts = (free) => ({ level: 30, deepest: 34, calls: 1000, free });
+  const small = await barsFor(page, [counts(16384 - 250)]);
+  assert.ok(small.used < 8, `${small.used} px of the whole budget`);
+  assert.deepEqual(small.scales, ['016,384 bytes', '0256 bytes']);
+  assert.ok(small.zoomUsed > 0.9 * small.zoom, `${small.zoomUsed} of ${small.zoom} px magnified`);
+  // Back to 100 bytes after 400 at the most: the range holds the most.
+  const after = await barsFor(page, [counts(16384 - 400), counts(16384 - 100)]);
+  assert.deepEqual(after.scales[1], '0512 bytes');
+  assert.ok(Math.abs(after.zoomUsed - after.zoom * 100 / 512) < 2, `${after.zoomUsed} px`);
+  await page.close();
+});

@@ -1,0 +1,297 @@
+// The steps of a run in a headless browser (browser.mjs): fib_term 6 held at
+// each call and return in step mode, into 15 calls and out again; the screen
+// at a step of count_up 20 against the native program's transcript cut at the
+// same call; back and forward through every step agree; count_up 3000's
+// refusal; a link to a step run again on another page; the break key and Stop
+// while held; the panel loaded only once the first prompt is shown;
+// scripts/trace's HTML file, opened from the file system.
+//   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser/step_view.test.mjs
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { siteInBrowser } from './browser.mjs';
+import { waitForLastRow } from './page_waits.mjs';
+import { parseTrace } from '../../../web/trace/trace_events.js';
+
+const TIMEOUT_MS = 20_000;
+const ROOT = path.resolve(import.meta.dirname, '../../..');
+
+const site = siteInBrowser();
+
+async function openPage(hash) {
+  const page = await site.browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(`${site.url}${hash}`);
+  return page;
+}
+
+const panel = (page) => page.$eval('#steps', (element) => ({ ...element.dataset }));
+
+
+async function typeLine(page, text) {
+  await page.focus('#terminal textarea');
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+const waitState = (page, state) => page.waitForFunction(
+  (wanted) => document.getElementById('steps').dataset.state === wanted, state, { timeout: TIMEOUT_MS });
+
+// Waits until the step screen shows step n's bytes; gives what the step shows.
+async function shown(page, n) {
+  await page.waitForFunction((step) => {
+    const steps = document.getElementById('steps');
+    const screen = steps.querySelector('.step-screen');
+    return steps.dataset.step === String(step) && screen.dataset.shownBytes !== undefined
+      && steps.dataset.shownFor === screen.dataset.shownBytes;
+  }, n, { timeout: TIMEOUT_MS });
+  return page.$eval('#steps', (steps) => ({
+    ...steps.dataset,
+    screen: steps.querySelector('.step-screen-text').textContent.split('\n').filter((row) => row !== ''),
+    stack: [...steps.querySelectorAll('.step-stack li')].map((item) => item.textContent),
+  }));
+}
+
+// A finished run of program on the lines typed, the last after its result.
+async function finishedRun(program, prompt, lines, result) {
+  const page = await openPage(`#${program}`);
+  await waitForLastRow(page, TIMEOUT_MS, prompt);
+  await typeLine(page, lines[0]);
+  await waitForLastRow(page, TIMEOUT_MS, result);
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  return page;
+}
+
+// The native traced program's transcript and trace, by scripts/trace.
+function nativeRun(program, keys) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'steps-'));
+  const run = spawnSync(path.join(ROOT, 'scripts/trace'), [program, folder],
+    { input: keys, maxBuffer: 1 << 26 });
+  assert.equal(run.status, 0, run.stderr.toString());
+  return {
+    folder,
+    transcript: run.stdout.toString('latin1'),
+    events: parseTrace(readFileSync(path.join(folder, `${program}.trace`), 'latin1')),
+  };
+}
+
+// fib_term 6: where step mode holds it, Into by Into, then Out by Out.
+const INTO = [
+  'fib(6) called from main, level 1, 16,370 bytes free',
+  'fib(4) called from fib(6), level 2, 16,362 bytes free',
+  'fib(2) called from fib(4), level 3, 16,354 bytes free',
+  'fib(2) returned 1',
+  'fib(3) called from fib(4), level 3, 16,352 bytes free',
+  'fib(1) called from fib(3), level 4, 16,344 bytes free',
+  'fib(1) returned 1',
+  'fib(2) called from fib(3), level 4, 16,342 bytes free',
+  'fib(2) returned 1',
+  'fib(3) returned 2',
+  'fib(4) returned 3',
+  'fib(5) called from fib(6), level 2, 16,360 bytes free',
+  'fib(3) called from fib(5), level 3, 16,352 bytes free',
+  'fib(1) called from fib(3), level 4, 16,344 bytes free',
+  'fib(1) returned 1',
+  'fib(2) called from fib(3), level 4, 16,342 bytes free',
+  'fib(2) returned 1',
+  'fib(3) returned 2',
+  'fib(4) called from fib(5), level 3, 16,350 bytes free',
+  'fib(2) called from fib(4), level 4, 16,342 bytes free',
+  'fib(2) returned 1',
+  'fib(3) called from fib(4), level 4, 16,340 bytes free',
+  'fib(1) called from fib(3), level 5, 16,332 bytes free',
+  'fib(1) returned 1',
+  'fib(2) called from fib(3), level 5, 16,330 bytes free',  // the 15th call
+];
+const OUT = ['fib(2) returned 1', 'fib(3) returned 2', 'fib(4) returned 3', 'fib(5) returned 5',
+  'fib(6) returned 8'];
+
+async function heldFibTerm() {
+  const page = await openPage('#fib_term');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await page.click('#steps .step-start');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await typeLine(page, '6');
+  await waitState(page, 'paused');
+  return page;
+}
+
+// Presses a step mode key in the panel and waits for where the program is held next.
+async function stepBy(page, key) {
+  const before = Number((await panel(page)).steps);
+  await page.focus('#steps .step-into');  // the control keeps the focus from step to step
+  await page.keyboard.press(key);
+  await page.waitForFunction((count) => {
+    const steps = document.getElementById('steps');
+    return steps.dataset.state !== 'stepping' && Number(steps.dataset.steps) > count;
+  }, before, { timeout: TIMEOUT_MS });
+  return panel(page);
+}
+
+test('fib_term 6 is held at each call and return, into 15 calls and out again', async () => {
+  const page = await heldFibTerm();
+  assert.equal((await panel(page)).words, INTO[0]);
+  const marks = await page.$$eval('#steps .step-tree g[data-call]', (boxes) => boxes.map((box) =>
+    `${box.querySelector('text').textContent} ${box.dataset.state}`));
+  assert.deepEqual(marks, ['main open', 'fib(6) current']);  // the calls made so far
+  // Held at fib(6): nothing of the result is written yet.
+  await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows').textContent.includes('6'));
+  assert.ok(!(await page.$eval('#terminal .xterm-rows > div:nth-child(2)', (row) => row.textContent)).includes('8'));
+  for (const words of INTO.slice(1)) assert.equal((await stepBy(page, 'i')).words, words);
+  const deepest = await shown(page, Number((await panel(page)).step));
+  assert.deepEqual(deepest.stack.slice(0, 3), ['level 5: fib(2), 8 bytes, 16,330 free',
+    'level 4: fib(3), 10 bytes, 16,338 free', 'level 3: fib(4), 10 bytes, 16,348 free']);
+  for (const words of OUT) assert.equal((await stepBy(page, 'u')).words, words);
+  // Out of the last routine: the program runs to its end.
+  await page.focus('#steps .step-back');
+  await page.keyboard.press('u');
+  await waitForLastRow(page, TIMEOUT_MS, '8');
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  assert.equal((await panel(page)).words, 'the program ended with exit code 0 after 16 calls');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Step over runs the calls below through', async () => {
+  const page = await heldFibTerm();
+  await stepBy(page, 'i');  // fib(4), called from fib(6)
+  const over = [];
+  for (let i = 0; i < 3; ++i) over.push((await stepBy(page, 'o')).words);
+  assert.deepEqual(over, ['fib(2) returned 1', 'fib(3) returned 2', 'fib(4) returned 3']);
+  await page.close();
+});
+
+for (const [how, act, words] of [
+  ['the break key', (page) => page.keyboard.press('Control+C'), 'ended by the break key, exit code 255'],
+  ['Stop', (page) => page.click('#stop'), 'stopped, exit code 255'],
+]) {
+  test(`${how} ends a program held in step mode`, async () => {
+    const page = await heldFibTerm();
+    await page.focus('#terminal textarea');
+    await act(page);
+    await page.waitForFunction((wanted) => document.getElementById('run-state').textContent === wanted,
+      words, { timeout: TIMEOUT_MS });
+    await page.close();
+  });
+}
+
+test('the screen at a step of count_up 20 is the native transcript cut at that call', async () => {
+  const native = nativeRun('count_up', '20\n\n');
+  const calls = native.events.map((e, i) => [e, i]).filter(([e]) => e.kind === 'call');
+  const page = await finishedRun('count_up', '...do kojeg broja:', ['20'], '20');
+  for (const n of [1, 2, 14, 21]) {  // main, then count_from(1), count_from(13), count_from(20)
+    const at = calls[n - 1][1];
+    const output = native.events.slice(0, at + 1).filter((e) => e.kind === 'output').at(-1)?.bytes ?? 0;
+    const rows = native.transcript.slice(0, output).split('\r\n').map((row) => row.trimEnd())
+      .filter((row) => row !== '');
+    await page.$eval('#steps .step-call', (input, value) => { input.value = value; }, String(n));
+    await page.click('#steps .step-call-go');
+    const step = await shown(page, Number((await panel(page)).step));
+    assert.deepEqual(step.screen, rows, `call ${n}`);
+  }
+  await page.close();
+});
+
+test('back and forward through every step of count_up 20 agree', async () => {
+  const page = await finishedRun('count_up', '...do kojeg broja:', ['20'], '20');
+  const count = Number((await panel(page)).steps);
+  await page.focus('#steps .step-slider');
+  await page.keyboard.press('Home');
+  const forward = [await shown(page, 1)];
+  await page.focus('#steps .step-back');
+  for (let n = 2; n <= count; ++n) {
+    await page.keyboard.press('f');
+    forward.push(await shown(page, n));
+  }
+  for (let n = count - 1; n >= 1; --n) {
+    await page.keyboard.press('b');
+    assert.deepEqual(await shown(page, n), forward[n - 1], `step ${n}`);
+  }
+  assert.ok(forward.some((step) => step.words.startsWith('count_from(20) called from count_from(19), level 20,')));
+  assert.notDeepEqual(forward[0].screen, forward.at(-1).screen);
+  await page.close();
+});
+
+test("jumping to count_up 3000's refusal shows level 2645 and 512 bytes free", async () => {
+  const page = await openPage('#count_up');
+  await waitForLastRow(page, TIMEOUT_MS, '...do kojeg broja:');
+  await typeLine(page, '3000');
+  await waitState(page, 'ended');
+  await page.focus('#steps .step-back');
+  await page.keyboard.press('r');
+  const step = await shown(page, Number((await panel(page)).step));
+  assert.equal(step.level, '2645');
+  assert.equal(step.free, '512');
+  assert.equal(step.words, 'count_from(2645) was refused at level 2645: 512 bytes free');
+  assert.equal(step.stack[0], 'level 2645: count_from(2645) refused, 6 bytes, 512 free');
+  assert.equal(step.stack.at(-1), 'and 2,634 more levels below');
+  assert.ok(step.screen.at(-1).endsWith('2642 2643 2644'), step.screen.at(-1));
+  await page.close();
+});
+
+test('the link to a step shows the same step on another page', async () => {
+  const first = await finishedRun('fib_term', '...koji clan:', ['6'], '8');
+  await first.$eval('#steps .step-call', (input) => { input.value = '9'; });
+  await first.click('#steps .step-call-go');
+  const step = await shown(first, Number((await panel(first)).step));
+  const link = await first.$eval('#steps .step-link', (a) => a.getAttribute('href'));
+  await first.close();
+  const second = await openPage(link);
+  await waitState(second, 'paused');
+  const again = await shown(second, Number(step.step));
+  for (const part of ['words', 'level', 'free', 'screen', 'stack']) assert.deepEqual(again[part], step[part], part);
+  await second.close();
+});
+
+// The page's loads before its first prompt (its mark first-shown), by file name.
+const loadedBeforePrompt = (page) => page.evaluate(() => {
+  const [shownAt] = performance.getEntriesByName('first-shown');
+  return performance.getEntriesByType('resource').filter((entry) => entry.startTime < shownAt.startTime)
+    .map((entry) => new URL(entry.name).pathname.split('/').pop());
+});
+
+test('the first prompt waits for none of the Steps panel\'s modules, which load after it', async () => {
+  const page = await openPage('#fib_term');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
+  const early = await loadedBeforePrompt(page);
+  assert.ok(early.includes('xterm.mjs') && early.includes('fib_term.wasm'), early.join(' '));
+  for (const module of ['step_view.js', 'step_timeline.js', 'step_tree.js', 'call_tree_svg.js', 'trace_events.js']) {
+    assert.ok(!early.includes(module), `${module} loaded before the first prompt`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("scripts/trace's HTML file opens from the file system and steps", async () => {
+  const native = nativeRun('fib_term', '6\n\n');
+  const page = await site.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`${pathToFileURL(path.join(native.folder, 'fib_term.html'))}#8`);
+  const held = await shown(page, 8);
+  assert.equal(held.words, 'fib(2) called from fib(4), level 3, 16,354 bytes free');
+  assert.deepEqual(held.screen, ['...koji clan: 6']);
+  const marks = await page.$$eval('#steps .step-tree g[data-call]', (boxes) => boxes.map((box) =>
+    `${box.querySelector('text').textContent} ${box.dataset.state}`));
+  assert.deepEqual(marks.slice(0, 5), ['main open', 'fib(6) open', 'fib(4) open', 'fib(2) current', 'fib(3) later']);
+  assert.equal(marks.filter((mark) => mark.endsWith(' later')).length, 12);
+  await page.focus('#steps .step-back');
+  await page.keyboard.press('f');
+  assert.equal((await shown(page, 9)).words, 'fib(2) returned 1');
+  await page.focus('#steps .step-slider');
+  await page.keyboard.press('End');
+  const last = await shown(page, native.events.length);
+  assert.deepEqual(last.screen, ['...koji clan: 6', '8']);
+  assert.deepEqual(await page.$eval('.step-mode', (controls) => controls.hidden), true);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -1,0 +1,58 @@
+// The page's traced modules run a recursion's subtrees proven once the trace's
+// lines are written, with only their counts kept; a run asked for every level
+// checked runs each call. Both give the page the same events, the same
+// end counts (calls, current and deepest level, free bytes) and the same
+// refused call: fib_term and fib_sum whole, fib_term refused after most of
+// its tree.
+//   WEB_SITE=build-web/site node --test tests/web/node/proven_counts.test.mjs
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { nodeWorkerStarter } from './drivers.mjs';
+
+const site = path.resolve(process.env.WEB_SITE ?? 'build-web/site');
+const { ProgramRun } = await import(pathToFileURL(path.join(site, 'run/page_run.js')));
+const { recordEvents } = await import(pathToFileURL(path.join(site, 'trace/trace_record.js')));
+
+// Runs program with all of typed waiting for it; what the trace told the page.
+async function tracedRun(program, typed, everyLevel) {
+  const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
+  const seen = { stack: null, refused: null, events: null };
+  const end = await new Promise((resolve) => {
+    const run = new ProgramRun({
+      module,
+      everyLevel,
+      startWorker: nodeWorkerStarter(site),
+      onOutput: () => {},
+      onEnd: resolve,
+    });
+    run.on('stack', ({ level, deepest, calls, free }) => { seen.stack = { level, deepest, calls, free }; });
+    run.on('refused', ({ routine, level, free }) => { seen.refused = { routine, level, free }; });
+    run.on('trace', ({ bytes }) => { seen.events = recordEvents(bytes); });
+    run.type(typed);
+  });
+  assert.equal(end.fault, undefined);
+  return { code: end.code, ...seen };
+}
+
+const RUNS = [
+  ['fib_term', '27\r\r', 2 * 196418],  // 2 F(27) - 1 calls of fib, and the main part
+  ['fib_sum', '25\r\r', undefined],
+  ['fib_term', '3929\r\r', 394786],  // refused at call 394785 of fib, long after the lines are cut
+];
+
+for (const [program, typed, calls] of RUNS) {
+  test(`${program} ${typed.trim()}: proven subtrees count as every level checked`, async () => {
+    const checked = await tracedRun(program, typed, true);
+    const proven = await tracedRun(program, typed, false);
+    assert.equal(proven.code, checked.code);
+    assert.deepEqual(proven.stack, checked.stack);
+    assert.deepEqual(proven.refused, checked.refused);
+    assert.deepEqual(proven.events, checked.events);
+    assert.ok(proven.events.some((e) => e.kind === 'cut'), 'the record was cut, so the fast path ran');
+    if (calls !== undefined) assert.equal(proven.stack.calls, calls);
+  });
+}

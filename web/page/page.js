@@ -1,0 +1,197 @@
+// The page: the list of programs, the terminal, and the run of the program
+// chosen. A program runs in a worker (run/page_run.js), so that a long
+// computation never holds up the page; the link #NAME starts program NAME.
+// What is not needed to show the first prompt loads once it is shown: the
+// Steps panel (step_view.js and its modules) and the call tree's drawing.
+import { startWorker } from './page_start.js';  // first: the first run's worker and module
+import { Terminal } from '../xterm/xterm.mjs';
+import { PROGRAMS } from './programs.js';
+import { ProgramRun } from '../run/page_run.js';
+import { SCREEN_COLUMNS, SCREEN_ROWS } from '../shared/runtime_constants.js';
+import { StackView } from './stack_view.js';
+import { CallTreeView, loadTreeDrawing } from './call_tree_view.js';
+import { ProgramList } from './program_list.js';
+import { TerminalFit } from '../terminal/terminal_fit.js';
+import { TerminalFocus } from '../terminal/terminal_focus.js';
+import { TerminalTranscript } from '../terminal/terminal_transcript.js';
+import { TERMINAL_THEME } from '../terminal/terminal_palette.js';
+import { readLink } from '../steps/step_link.js';
+import { loadModule } from '../run/program_modules.js';
+import { setUpSiteWorker } from '../site/worker_registration.js';
+import { DeferredObject } from './deferred_object.js';
+
+const element = (id) => document.getElementById(id);
+const terminalOptions = {
+  cols: SCREEN_COLUMNS,
+  rows: SCREEN_ROWS,
+  cursorBlink: true,
+  fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
+  theme: TERMINAL_THEME,
+};
+const terminal = new Terminal(terminalOptions);
+const stackView = new StackView(element('side-panel'));
+const callTreeView = new CallTreeView(element('calls'));
+// The Steps panel, loaded after the first prompt: the calls made on it wait
+// until it is there, and a run in step mode starts only once it is.
+const stepView = new DeferredObject(async () => {
+  const { StepView } = await import('../steps/step_view.js');
+  return new StepView(element('steps'), {
+    Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+  });
+});
+let run = null;
+let runName = null;
+let starts = 0;  // the runs started, so that a link's late start knows it is not the last
+// Settles once the page shows what it first shows: the first run's first
+// screen (its prompt), its end, or the list alone when no program starts
+// (or none can run); the mark FIRST_SHOWN tells when (for the benchmark).
+const FIRST_SHOWN = 'first-shown';
+let firstShown;
+const shown = new Promise((resolve) => { firstShown = resolve; });
+// What loads later waits for the frame that draws the first screen, so as
+// not to hold that frame up (a run's end or a step link loads it at once).
+const afterNextFrame = () => new Promise((resolve) => {
+  requestAnimationFrame(() => setTimeout(resolve));
+});
+shown.then(() => {
+  performance.mark(FIRST_SHOWN);
+  return afterNextFrame();
+}).then(() => {
+  stepView.load();
+  loadTreeDrawing();
+});
+
+function showState(words, running) {
+  element('run-state').textContent = words;
+  element('run-state').dataset.running = String(running);
+  const stopFocused = document.activeElement === element('stop');
+  element('stop').disabled = !running;
+  element('run-again').disabled = running || runName === null;
+  // Stop, disabled with the focus on it, hands the focus on to Run again.
+  if (!running && stopFocused) element('run-again').focus();
+}
+
+// The terminal, and the controls under it, in view: on a short screen the
+// page scrolls to them.
+function bringConsoleIntoView() {
+  const top = element('run-bar').getBoundingClientRect().top;
+  const bottom = element('run-controls').getBoundingClientRect().bottom;
+  if (top < 0 || bottom > window.innerHeight) element('run-bar').scrollIntoView({ block: 'start' });
+}
+
+// The events of a module's trace record (trace_record.js, loaded with the
+// first record: the first screen needs none of it), or null if it cannot be read.
+let recordReader = null;
+function readRecord(bytes) {
+  recordReader ??= import('../trace/trace_record.js');
+  return recordReader.then(({ recordEvents }) => recordEvents(bytes)).catch(() => null);
+}
+
+// steps: step mode's { stepping, toStep } (step_view.js), or none; in step
+// mode the Steps panel is loaded.
+function start(name, steps = {}) {
+  run?.stop();
+  starts += 1;
+  runName = name;
+  element('run-name').textContent = name;
+  programList.markChosen(name);
+  if (run !== null) terminal.reset();  // the first run has the terminal as it was made
+  transcript.clear();
+  showState('running', true);
+  stackView.start();
+  callTreeView.start(name);
+  let events = null;  // the trace's events, read from the record the run ends with
+  const thisRun = new ProgramRun({
+    module: loadModule(name),
+    startWorker,
+    stepBuffer: stepView.call('start', name, steps),
+    onOutput: (bytes) => {
+      terminal.write(bytes, firstShown);
+      stepView.call('recordOutput', bytes);
+    },
+    // The end is told once the terminal has taken everything written before
+    // it, and the call tree and the Steps panel show it.
+    onEnd: (end) => terminal.write('', async () => {
+      firstShown();
+      const traced = await events;
+      if (run !== thisRun) return;
+      stepView.call('end', traced);
+      stackView.end(traced ?? []);
+      Promise.allSettled([callTreeView.end(traced ?? []), stepView.load()]).then(() => {
+        if (run !== thisRun) return;
+        showState(end.words, false);
+        element('run-state').dataset.exitCode = String(end.code ?? 'none');
+        if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
+      });
+    }),
+  });
+  thisRun.on('stack', (counts) => stackView.show(counts));
+  thisRun.on('refused', (refusal) => stackView.refuse(refusal));
+  thisRun.on('trace', ({ bytes }) => { events = readRecord(bytes); });
+  thisRun.on('paused', (held) => {
+    stepView.call('paused', held);
+    // A program held in step mode reports no counts of its own: the stack
+    // view shows those of the event it is held at, as the Steps panel does.
+    stackView.show(stepView.call('heldCounts'));
+  });
+  run = thisRun;
+  delete element('run-state').dataset.exitCode;
+  bringConsoleIntoView();
+  terminal.focus();
+}
+
+function choose(name) {
+  history.replaceState(null, '', `#${name}`);
+  start(name);
+}
+
+// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N,
+// once the Steps panel is loaded (unless another run has started by then).
+// Gives whether the link names a program.
+function startFromLink() {
+  const { program, step, keys } = readLink(location.hash);
+  if (!PROGRAMS.some(({ name }) => name === program)) return false;
+  const begin = () => {
+    start(program, step === null ? {} : { stepping: true, toStep: step });
+    run.type(keys);
+    stepView.call('recordKeys', keys);
+  };
+  if (step === null) {
+    begin();
+  } else {
+    const startsBefore = starts;
+    stepView.load().then(() => { if (starts === startsBefore) begin(); });
+  }
+  return true;
+}
+
+const programList = new ProgramList(element('program-list'), element('program-about'),
+  PROGRAMS, choose);
+terminal.open(element('terminal'));
+terminal.loadAddon(new TerminalFit(element('layout')));
+element('layout').dataset.ready = 'true';
+terminal.loadAddon(new TerminalFocus());
+const transcript = new TerminalTranscript(element('transcript'));
+terminal.loadAddon(transcript);
+terminal.onData((data) => {
+  run?.type(data);
+  stepView.call('recordKeys', data);
+});
+element('stop').addEventListener('click', () => run?.stop());
+element('run-again').addEventListener('click', () => start(runName));
+window.addEventListener('hashchange', () => startFromLink());
+
+// A note above the page on how it is served, or none.
+function note(words) {
+  element('site-note').textContent = words ?? '';
+  element('site-note').hidden = words === null;
+}
+
+if (window.crossOriginIsolated) {
+  if (!startFromLink()) firstShown();
+} else {
+  showState('The programs cannot run yet: see the note above.', false);
+  programList.disable();
+  firstShown();
+}
+setUpSiteWorker({ note, started: () => runName !== null, shown });

@@ -1,0 +1,34 @@
+// What the page starts before the rest of its scripts run (page.js imports
+// this first): the worker for its first run, and the module of the program
+// its link names, so that neither waits for the terminal to be set up.
+// startWorker hands out that worker first, then a new one each time.
+import { loadModule } from '../run/program_modules.js';
+import { PROGRAMS } from './programs.js';
+import { readLink } from '../steps/step_link.js';
+
+const WORKER = '../run/worker_main.js';
+
+function newWorker() {
+  const worker = new Worker(new URL(WORKER, import.meta.url), { type: 'module' });
+  // A failure before the run takes the worker is kept for it.
+  worker.addEventListener('error', (event) => { worker.failed ??= event.message; });
+  return worker;
+}
+
+let spare = null;
+if (window.crossOriginIsolated) {
+  spare = newWorker();
+  const { program } = readLink(location.hash);
+  if (PROGRAMS.some(({ name }) => name === program)) loadModule(program);
+}
+
+// A worker running worker_main.js for one run (page_run.js):
+// onMessage(message) gets its messages, a failure of its scripts as a fault.
+export function startWorker(onMessage) {
+  const worker = spare ?? newWorker();
+  spare = null;
+  worker.onmessage = (event) => onMessage(event.data);
+  worker.onerror = (event) => onMessage({ kind: 'fault', message: event.message });
+  if (worker.failed !== undefined) onMessage({ kind: 'fault', message: worker.failed });
+  return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
+}

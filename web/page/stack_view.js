@@ -1,0 +1,111 @@
+// The view of the running program's stack, beside the terminal: the
+// 16384-byte budget as a bar (in use, free, the 516-byte reserve) with its
+// scale, and under it the part in use magnified, so that a use of a few
+// hundred bytes reads as well as the whole budget; the current and the
+// deepest level and the routine calls so far, as the program reports them
+// while it runs; stopped on a refused call, which it names; and after the
+// run, the counts its trace ends on. The panel's data attributes (state,
+// level, deepest, calls, free) carry the same for a test to read. The call
+// tree under the terminal is call_tree_view.js's.
+import { STACK_BYTES, STACK_RESERVE } from '../shared/runtime_constants.js';
+import { wholeNumbers as number } from '../shared/whole_numbers.js';
+
+// The magnified bar's ranges: the smallest that holds the run's deepest use.
+const ZOOM_RANGES = [128, 256, 512, 1024, 2048, 4096, 8192, STACK_BYTES];
+
+const TEMPLATE = `
+  <h2>The stack</h2>
+  <div class="stack-bar" role="img" aria-label="The stack: ${STACK_BYTES} bytes">
+    <span class="stack-used"></span><span class="stack-free"></span><span class="stack-reserve"></span>
+  </div>
+  <p class="stack-scale" aria-hidden="true"><span>0</span><span>${number.format(STACK_BYTES)} bytes</span></p>
+  <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
+    <span class="key-reserve">the reserve, ${STACK_RESERVE} bytes</span></p>
+  <p class="stack-zoom-title">In use, magnified:</p>
+  <div class="stack-zoom" role="img">
+    <span class="stack-zoom-used"></span><span class="stack-zoom-peak"></span>
+  </div>
+  <p class="stack-scale" aria-hidden="true"><span>0</span><span class="stack-zoom-range"></span></p>
+  <dl class="stack-counts">
+    <dt class="stack-level-name">Level</dt><dd class="stack-level"></dd>
+    <dt>Deepest level entered</dt><dd class="stack-deepest"></dd>
+    <dt>Routine calls</dt><dd class="stack-calls"></dd>
+    <dt>Bytes free</dt><dd class="stack-bytes-free"></dd>
+  </dl>
+  <p class="stack-refusal" role="status" aria-live="polite"></p>`;
+
+const IDLE_COUNTS = { level: 0, deepest: 0, calls: 0, free: STACK_BYTES };
+
+const share = (part, whole) => `${Math.min(Math.max(part / whole, 0), 1) * 100}%`;
+
+export class StackView {
+  // panel: the place of the counts.
+  constructor(panel) {
+    panel.innerHTML = TEMPLATE;
+    panel.hidden = false;
+    this.panel = panel;
+    this.part = (name) => panel.querySelector(`.${name}`);
+    this.state = 'idle';
+    this.peak = 0;
+    this.draw(IDLE_COUNTS);
+  }
+
+  // A new run begins.
+  start() {
+    this.state = 'running';
+    this.peak = 0;
+    this.draw(IDLE_COUNTS);
+    this.part('stack-refusal').textContent = '';
+  }
+
+  // The counts the running program reported.
+  show(counts) {
+    if (this.state === 'running') this.draw(counts);
+  }
+
+  // A call did not fit: the view stays on it.
+  refuse({ routine, level, free }) {
+    if (this.state !== 'running') return;
+    this.state = 'refused';
+    this.draw({ ...this.counts, level, free });
+    this.part('stack-refusal').textContent =
+      `${routine} was refused at level ${level}: ${number.format(free)} bytes free, `
+      + `not more than its locals and the ${STACK_RESERVE}-byte reserve.`;
+  }
+
+  // The run has ended; events: its trace's (trace_events.js), none when
+  // it has no trace.
+  end(events) {
+    if (this.state === 'running') this.state = 'ended';
+    this.panel.dataset.state = this.state;
+    const last = events.find((e) => e.kind === 'end');
+    if (last) this.draw({ ...this.counts, calls: last.calls, deepest: last.deepest });
+  }
+
+  draw(counts) {
+    this.counts = counts;
+    const { level, deepest, calls, free } = counts;
+    const used = STACK_BYTES - Math.max(free, 0);
+    this.peak = Math.max(this.peak, used);
+    const reserveLeft = Math.min(Math.max(free, 0), STACK_RESERVE);
+    this.part('stack-used').style.width = share(used, STACK_BYTES);
+    this.part('stack-free').style.width = share(free - STACK_RESERVE, STACK_BYTES);
+    this.part('stack-reserve').style.width = share(reserveLeft, STACK_BYTES);
+    const inUse = `${number.format(STACK_BYTES - free)} of ${number.format(STACK_BYTES)} bytes in use`;
+    this.part('stack-bar').setAttribute('aria-label', inUse);
+    const range = ZOOM_RANGES.find((bytes) => bytes >= this.peak) ?? STACK_BYTES;
+    this.part('stack-zoom-used').style.width = share(used, range);
+    this.part('stack-zoom-peak').style.left = share(this.peak, range);
+    this.part('stack-zoom-range').textContent = `${number.format(range)} bytes`;
+    this.part('stack-zoom').setAttribute('aria-label',
+      `${inUse}, the most so far ${number.format(this.peak)}`);
+    // A refused level was never entered: named so, it cannot be read as
+    // deeper than the deepest level entered.
+    this.part('stack-level-name').textContent = this.state === 'refused' ? 'Refused at level' : 'Level';
+    this.part('stack-level').textContent = number.format(level);
+    this.part('stack-deepest').textContent = number.format(deepest);
+    this.part('stack-calls').textContent = number.format(calls);
+    this.part('stack-bytes-free').textContent = number.format(free);
+    Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free });
+  }
+}

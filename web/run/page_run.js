@@ -1,0 +1,111 @@
+// One run of a program, seen from the page: starts its worker, passes on
+// what is typed, hands on the screen updates, and tells how the run ended.
+// The terminal's own keys act as on a terminal: Ctrl-C is the break key (it
+// sets the break flag and never reaches the program), Ctrl-\ the system's
+// break (the program ends at once, exit code 255, as the Stop control does).
+import { createKeyBuffer, KeyWriter } from './key_queue.js';
+import { BREAK_EXIT } from '../shared/runtime_constants.js';
+
+const BREAK_KEY = '\x03';
+const QUIT_KEY = '\x1c';
+export const SYSTEM_BREAK_CODE = BREAK_EXIT;
+
+const utf8 = new TextEncoder();
+
+// How a run ended, in words: "ended normally", "ended with run-time error 202
+// at 0000:0040", ...
+export function describeEnd({ code, message, stopped, breakPressed, fault, notLoaded }) {
+  if (notLoaded) return `not started: ${notLoaded}. Reload the page to try again.`;
+  if (fault) return `failed: ${fault}`;
+  if (stopped) return `stopped, exit code ${SYSTEM_BREAK_CODE}`;
+  if (code === 0) return 'ended normally';
+  const error = /^Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\./.exec(message);
+  if (error) return `ended with run-time error ${Number(error[1])} at ${error[2]}`;
+  if (code === SYSTEM_BREAK_CODE && breakPressed) {
+    return `ended by the break key, exit code ${SYSTEM_BREAK_CODE}`;
+  }
+  return `ended with exit code ${code}`;
+}
+
+export class ProgramRun {
+  // module: the compiled program, or a promise of it (keys typed meanwhile
+  // wait for it; a promise that fails ends the run as not started, its
+  // error's message saying why); startWorker(onMessage) starts a worker running
+  // worker_main.js and gives {post(message), terminate()}; onOutput(bytes)
+  // takes the terminal's bytes; onEnd(end) is called once, at the end;
+  // stepBuffer: step mode's (step_gate.js), or none; everyLevel: the
+  // program's recursions run every level checked (see worker_run.js).
+  constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false }) {
+    const keyBuffer = createKeyBuffer();
+    this.keys = new KeyWriter(keyBuffer);
+    this.onOutput = onOutput;
+    this.onEnd = onEnd;
+    this.farewell = new Uint8Array(0);
+    this.breakPressed = false;
+    this.ended = false;
+    this.handlers = new Map([
+      ['output', ({ bytes }) => this.onOutput(bytes)],
+      ['farewell', ({ bytes }) => { this.farewell = bytes; }],
+      ['room', () => this.keys.moveWaiting()],
+      ['end', ({ code, message }) => this.finish({ code, message })],
+      ['fault', ({ message }) => this.finish({ code: -1, fault: message })],
+    ]);
+    this.worker = startWorker((message) => this.receive(message));
+    Promise.resolve(module).then(
+      (compiled) => {
+        if (!this.ended) this.worker.post({ module: compiled, keyBuffer, stepBuffer, everyLevel });
+      },
+      (error) => this.finish({ code: null, notLoaded: error?.message || String(error) }));
+  }
+
+  // Handles a further kind of the worker's messages.
+  on(kind, handler) {
+    this.handlers.set(kind, handler);
+  }
+
+  receive(message) {
+    if (this.ended) return;
+    this.handlers.get(message.kind)?.(message);
+  }
+
+  // What the terminal delivers, typed or pasted, as text.
+  type(text) {
+    if (this.ended) return;
+    let start = 0;
+    for (let i = 0; i < text.length; ++i) {
+      const ch = text[i];
+      if (ch !== BREAK_KEY && ch !== QUIT_KEY) continue;
+      this.keys.send(utf8.encode(text.slice(start, i)));
+      start = i + 1;
+      if (ch === QUIT_KEY) {
+        this.stop();
+        return;
+      }
+      this.pressBreak();
+    }
+    this.keys.send(utf8.encode(text.slice(start)));
+  }
+
+  pressBreak() {
+    if (this.ended) return;
+    this.breakPressed = true;
+    this.keys.pressBreak();
+  }
+
+  // Ends the program at once, as the system's break does: what it wrote
+  // stays, the terminal gets the farewell, exit code 255.
+  stop() {
+    if (this.ended) return;
+    this.worker.terminate();  // first: nothing more comes from it
+    this.onOutput(this.farewell);
+    this.finish({ code: SYSTEM_BREAK_CODE, stopped: true });
+  }
+
+  finish(end) {
+    if (this.ended) return;
+    this.ended = true;
+    this.worker.terminate();
+    const result = { message: '', ...end, breakPressed: this.breakPressed };
+    this.onEnd({ ...result, words: describeEnd(result) });
+  }
+}

@@ -1,0 +1,147 @@
+// A run's recorded events as a timeline that can be entered at any step:
+// for each event, the output written up to it, the call open at it and the
+// bytes free; for each call, the call that made it and the event it returned
+// at. Built once in one pass over the events, so that any step's stack, words
+// and screen position then take time in the depth of the stack, not in the
+// length of the run. Shared by the page and by scripts/trace's HTML file.
+import { wholeNumbers as number } from '../shared/whole_numbers.js';
+
+const NONE = -1;
+
+// A call as its trace line shows it: fib(4), or the routine's name alone
+// when the line gives no arguments.
+export function callText(event) {
+  return event.args === '' ? event.routine : `${event.routine}(${event.args})`;
+}
+
+export class StepTimeline {
+  // events: parseTrace's, in the order they happened.
+  constructor(events) {
+    const count = events.length;
+    this.events = events;
+    this.outputAt = new Float64Array(count);  // terminal bytes written by this event
+    this.freeAt = new Int32Array(count);      // bytes free after it
+    this.frameAt = new Int32Array(count);     // the open call's event after it
+    this.parentOf = new Int32Array(count).fill(NONE);  // a call's caller's event
+    this.returnOf = new Int32Array(count).fill(NONE);  // a call's return event
+    this.callsAt = new Int32Array(count);     // calls made by this event, itself included
+    this.callEvents = [];                     // the event of each call, in order
+    this.refusalEvent = NONE;
+    this.cut = false;
+    let output = 0;
+    let free = 0;
+    let open = NONE;
+    for (let i = 0; i < count; ++i) {
+      const e = events[i];
+      if (e.kind === 'output') output = e.bytes;
+      if (e.kind === 'end') output = Infinity;  // and what the program wrote as it ended
+      if (e.free !== undefined) free = e.free;
+      if (e.kind === 'call' || e.kind === 'refuse') {
+        this.callEvents.push(i);
+        this.parentOf[i] = open;
+      }
+      if (e.kind === 'call') open = i;
+      if (e.kind === 'return' && open !== NONE) {
+        this.returnOf[open] = i;
+        open = this.parentOf[open];
+      }
+      if (e.kind === 'refuse') this.refusalEvent = i;
+      if (e.kind === 'cut') this.cut = true;
+      this.outputAt[i] = output;
+      this.freeAt[i] = free;
+      this.frameAt[i] = open;
+      this.callsAt[i] = this.callEvents.length;
+    }
+  }
+
+  get length() {
+    return this.events.length;
+  }
+
+  // The event of call number n, from 1 in the order made, or NONE.
+  callEvent(n) {
+    return n >= 1 && n <= this.callEvents.length ? this.callEvents[n - 1] : NONE;
+  }
+
+  // The stack at event i, innermost frame first, at most limit frames: each
+  // { routine, args, level, bytes (its call bytes, locals and what it holds),
+  // free (the bytes free below it), refused (the refused call, at a refusal) };
+  // depth: the frames in all.
+  stackAt(i, limit = Infinity) {
+    const frames = [];
+    let below = this.freeAt[i];
+    let depth = 0;
+    const refused = this.events[i];
+    if (refused.kind === 'refuse') {  // its call bytes taken, its locals refused
+      frames.push({ routine: refused.routine, args: refused.args, level: refused.level,
+        bytes: refused.callBytes, free: refused.free, refused: true });
+      below += refused.callBytes;
+      ++depth;
+    }
+    for (let at = this.frameAt[i]; at !== NONE; at = this.parentOf[at], ++depth) {
+      const e = this.events[at];
+      const above = e.free + e.callBytes + e.locals;  // free before it was entered
+      if (frames.length < limit) {
+        frames.push({ routine: e.routine, args: e.args, level: e.level, bytes: above - below, free: below });
+      }
+      below = above;
+    }
+    return { frames, depth };
+  }
+
+  // The level that runs after event i: the refused call's own at a refusal.
+  levelAt(i) {
+    const e = this.events[i];
+    if (e.kind === 'refuse') return e.level;
+    const open = this.frameAt[i];
+    return open === NONE ? NONE : this.events[open].level;
+  }
+
+  // Event i in words, for a screen reader and the step's caption.
+  words(i) {
+    const e = this.events[i];
+    const free = `${number.format(this.freeAt[i])} bytes free`;
+    const open = this.frameAt[i];
+    const inCall = open === NONE ? 'the program' : callText(this.events[open]);
+    switch (e.kind) {
+      case 'call': {
+        const caller = this.parentOf[i];
+        if (caller === NONE) return `${callText(e)} started, level ${e.level}, ${free}`;
+        return `${callText(e)} called from ${callText(this.events[caller])}, level ${e.level}, ${free}`;
+      }
+      case 'return': {
+        const call = this.callOfReturn(i);
+        const done = call === NONE ? 'a call' : callText(this.events[call]);
+        return e.result === '' ? `${done} returned, ${free}` : `${done} returned ${e.result}`;
+      }
+      case 'refuse':
+        return `${callText(e)} was refused at level ${e.level}: ${free}`;
+      case 'hold':
+        return `${inCall} holds ${number.format(e.bytes)} bytes across a call, ${free}`;
+      case 'release':
+        return `${inCall} gives back ${number.format(e.bytes)} held bytes, ${free}`;
+      case 'output':
+        return `the screen shows what ${inCall} wrote: ${number.format(e.bytes)} bytes in all`;
+      case 'cut':
+        return `the record ends here, at call ${number.format(e.calls)}: later events were not kept`;
+      case 'end':
+        return `the program ended with exit code ${e.code} after ${number.format(e.calls)} calls`;
+      default:
+        return e.kind;
+    }
+  }
+
+  // The call that the return event i ends: the one open just before it.
+  callOfReturn(i) {
+    return i > 0 ? this.frameAt[i - 1] : NONE;
+  }
+
+  // The calls open at event i by their numbers (from 0 in the order made),
+  // innermost first: at a refusal the refused call, then those waiting on it.
+  openCalls(i) {
+    const open = [];
+    if (this.events[i].kind === 'refuse') open.push(this.callsAt[i] - 1);
+    for (let at = this.frameAt[i]; at !== NONE; at = this.parentOf[at]) open.push(this.callsAt[at] - 1);
+    return open;
+  }
+}

@@ -1,0 +1,288 @@
+// The steps of a run: the controls of step mode while the program is held
+// (Step into, Step over, Step out, Continue), and the timeline over every
+// event recorded so far: a slider with Back and Forward, the jumps to the
+// refusal and to a call, the step in words, the screen as it was, the stack
+// of that moment and the call tree with the current call marked. The panel's
+// data attributes (state, step, steps, level, free, words, and shownFor: the
+// output bytes its screen is to show) carry the same for a test.
+import { parseTrace } from '../trace/trace_events.js';
+import { STEP, StepSender, createStepBuffer } from '../run/step_gate.js';
+import { StepScreen } from './step_screen.js';
+import { StepTree } from './step_tree.js';
+import { StepTimeline, callText } from './step_timeline.js';
+import { stepLink } from './step_link.js';
+import { wholeNumbers as number } from '../shared/whole_numbers.js';
+
+const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
+
+const TEMPLATE = `
+  <h2>Steps</h2>
+  <p class="step-mode">
+    <button type="button" class="step-start" aria-keyshortcuts="S">Run step by step (S)</button>
+    <button type="button" class="step-into" aria-keyshortcuts="I" disabled>Step into (I)</button>
+    <button type="button" class="step-over" aria-keyshortcuts="O" disabled>Step over (O)</button>
+    <button type="button" class="step-out" aria-keyshortcuts="U" disabled>Step out (U)</button>
+    <button type="button" class="step-continue" aria-keyshortcuts="C" disabled>Continue (C)</button>
+  </p>
+  <div class="step-timeline" hidden>
+    <p class="step-moves">
+      <button type="button" class="step-back" aria-keyshortcuts="B">Back (B)</button>
+      <input type="range" class="step-slider" min="1" max="1" value="1"
+        aria-label="Step, moved by the arrow keys, Home and End">
+      <button type="button" class="step-forward" aria-keyshortcuts="F">Forward (F)</button>
+      <span class="step-number"></span>
+    </p>
+    <p class="step-jumps">
+      <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden>Jump to the refusal (R)</button>
+      <label>Jump to call <input type="number" class="step-call" min="1" value="1"></label>
+      <button type="button" class="step-call-go">Go</button>
+      <a class="step-link" href="#">Link to this step</a>
+    </p>
+    <p class="step-words" role="status" aria-live="polite"></p>
+    <p class="step-note"></p>
+    <div class="step-screen" aria-hidden="true" inert></div>
+    <pre class="step-screen-text" aria-label="The screen at this step"></pre>
+    <h3>The stack at this step</h3>
+    <ol class="step-stack"></ol>
+    <h3>The calls at this step</h3>
+    <p class="step-tree-note"></p>
+    <div class="step-tree" tabindex="0" role="group" aria-label="The calls at this step"></div>
+  </div>`;
+
+const STYLE = `
+  #steps { max-width: calc(80ch + 2rem); }
+  #steps .step-moves, #steps .step-jumps { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
+  #steps .step-slider { flex: 1 1 12em; }
+  #steps .step-screen { box-sizing: border-box; padding: 4px; background: #000; overflow: hidden; }
+  #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
+  #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
+  #steps .step-stack li[data-refused="true"] { color: #b03020; }
+  #steps .step-tree { overflow: auto; max-height: 32em; background: #fff; }
+  #steps .step-tree g[data-state="later"] { opacity: .2; }
+  #steps .step-tree g[data-state="later"] text + text,
+  #steps .step-tree g[data-state="open"] text + text,
+  #steps .step-tree g[data-state="current"] text + text { visibility: hidden; }
+  #steps .step-tree g[data-state="open"] rect { stroke: #b36b00; stroke-width: 2; }
+  #steps .step-tree g[data-state="current"] rect { stroke: #b36b00; stroke-width: 4; fill: #fff1c9; }`;
+
+// The bytes the live terminal was given, in order, in a buffer that grows.
+class OutputRecord {
+  constructor() {
+    this.bytes = new Uint8Array(1 << 12);
+    this.size = 0;
+  }
+
+  add(bytes) {
+    if (this.size + bytes.length > this.bytes.length) {
+      const grown = new Uint8Array(Math.max(this.bytes.length * 2, this.size + bytes.length));
+      grown.set(this.bytes.subarray(0, this.size));
+      this.bytes = grown;
+    }
+    this.bytes.set(bytes, this.size);
+    this.size += bytes.length;
+  }
+
+  view() {
+    return this.bytes.subarray(0, this.size);
+  }
+}
+
+export class StepView {
+  // panel: the place of the steps; Terminal and terminalOptions: the live
+  // terminal's class and options; startStepping(): runs the chosen program
+  // afresh in step mode, or null where no program runs (a recorded run);
+  // linkTo(program, step, keys): the link to a step, the page's by default.
+  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink }) {
+    if (!document.getElementById('step-style')) {
+      const style = document.createElement('style');
+      style.id = 'step-style';
+      style.textContent = STYLE;
+      document.head.append(style);
+    }
+    panel.innerHTML = TEMPLATE;
+    panel.hidden = false;
+    this.panel = panel;
+    this.part = (name) => panel.querySelector(`.${name}`);
+    this.screen = new StepScreen(this.part('step-screen'), this.part('step-screen-text'),
+      Terminal, terminalOptions);
+    this.tree = new StepTree(this.part('step-tree'), this.part('step-tree-note'));
+    this.timeline = null;
+    this.step = 0;
+    this.sender = null;
+    this.program = null;
+    this.linkTo = linkTo;
+    this.part('step-mode').hidden = !startStepping;
+    this.wire(startStepping);
+  }
+
+  wire(startStepping) {
+    const on = (name, act) => this.part(name).addEventListener('click', act);
+    on('step-start', () => startStepping?.());
+    on('step-into', () => this.command(STEP.into));
+    on('step-over', () => this.command(STEP.over));
+    on('step-out', () => this.command(STEP.out));
+    on('step-continue', () => this.command(STEP.finish));
+    on('step-back', () => this.go(this.step - 1));
+    on('step-forward', () => this.go(this.step + 1));
+    on('step-refusal', () => this.go(this.timeline.refusalEvent));
+    on('step-call-go', () => this.goToCall());
+    this.part('step-slider').addEventListener('input', (event) => this.go(Number(event.target.value) - 1));
+    this.part('step-call').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') this.goToCall();
+    });
+    const keys = { s: 'step-start', i: 'step-into', o: 'step-over', u: 'step-out', c: 'step-continue',
+      b: 'step-back', f: 'step-forward', r: 'step-refusal' };
+    this.panel.addEventListener('keydown', (event) => {
+      if (event.target.matches('input') || event.ctrlKey || event.altKey || event.metaKey) return;
+      const button = keys[event.key.toLowerCase()] && this.part(keys[event.key.toLowerCase()]);
+      if (!button || button.disabled || button.hidden) return;
+      event.preventDefault();
+      button.click();
+    });
+  }
+
+  // A new run of program begins: in step mode when stepping, held first at
+  // its first routine call, or at event toStep (from 1) when it is given.
+  // Gives the step buffer for the run, or none.
+  start(program, { stepping = false, toStep = null } = {}) {
+    this.program = program;
+    this.output = new OutputRecord();
+    this.keys = '';
+    this.heldLines = { events: [], tail: '' };  // the lines held at so far, read
+    this.toStep = toStep;
+    this.timeline = null;
+    this.part('step-timeline').hidden = true;
+    this.panel.dataset.state = stepping ? 'stepping' : 'running';
+    delete this.panel.dataset.step;
+    const buffer = stepping ? createStepBuffer(toStep ? STEP.to : STEP.into, toStep ?? 0) : null;
+    this.sender = buffer ? new StepSender(buffer) : null;
+    this.holding(false);
+    return buffer;
+  }
+
+  // What the live terminal was given, and what was typed, for the screens and the link.
+  recordOutput(bytes) {
+    this.output.add(bytes);
+  }
+
+  recordKeys(text) {
+    this.keys += text;
+  }
+
+  // The events of the lines held so far, given the lines since the last stop:
+  // each whole line is read once, as it comes; the text after the last line
+  // break, a line maybe not yet whole, is read again with what follows it.
+  heldEvents(lines) {
+    const text = this.heldLines.tail + lines;
+    const whole = text.lastIndexOf('\n') + 1;
+    this.heldLines.events = this.heldLines.events.concat(parseTrace(text.slice(0, whole)));
+    this.heldLines.tail = text.slice(whole);
+    return this.heldLines.events.concat(parseTrace(this.heldLines.tail));
+  }
+
+  // Step mode: the program is held, after the lines since its last stop.
+  paused({ lines }) {
+    this.holding(true);
+    this.panel.dataset.state = 'paused';
+    this.load(this.heldEvents(lines));
+    this.go(this.toStep !== null ? Math.min(this.toStep, this.timeline.length) - 1 : this.timeline.length - 1);
+    this.toStep = null;
+  }
+
+  // The counts at the event the program is held at, in the stack view's
+  // form: { level, deepest, calls, free }.
+  heldCounts() {
+    const timeline = this.timeline;
+    const at = timeline.length - 1;
+    let deepest = 0;
+    for (const call of timeline.callEvents) {
+      if (timeline.events[call].kind === 'call') deepest = Math.max(deepest, timeline.events[call].level);
+    }
+    return { level: Math.max(timeline.levelAt(at), 0), deepest, calls: timeline.callsAt[at],
+      free: timeline.freeAt[at] };
+  }
+
+  // The run has ended; events: all its trace's (trace_events.js), or none
+  // when it was stopped (then those of the lines it was held at so far).
+  end(events) {
+    this.sender = null;
+    this.holding(false);
+    this.panel.dataset.state = 'ended';
+    this.load(events ?? this.heldEvents(''));
+    if (this.timeline.length === 0) return;
+    const wanted = this.toStep !== null ? Math.min(this.toStep, this.timeline.length) : this.timeline.length;
+    this.toStep = null;
+    this.go(wanted - 1);
+  }
+
+  command(step) {
+    if (!this.sender || !this.held) return;
+    this.holding(false);
+    this.panel.dataset.state = 'stepping';
+    this.sender.send(step);
+  }
+
+  // The step controls stay enabled through a run in step mode, so that the
+  // one pressed keeps the focus while the program runs to its next stop.
+  holding(held) {
+    this.held = held;
+    for (const name of ['step-into', 'step-over', 'step-out', 'step-continue']) {
+      this.part(name).disabled = this.sender === null;
+    }
+  }
+
+  load(events) {
+    this.timeline = new StepTimeline(events);
+    this.screen.record(this.output.view());
+    const count = this.timeline.length;
+    this.part('step-timeline').hidden = count === 0;
+    this.part('step-slider').max = String(Math.max(count, 1));
+    this.part('step-call').max = String(Math.max(this.timeline.callEvents.length, 1));
+    this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
+    this.panel.dataset.steps = String(count);
+    this.tree.load(this.timeline, this.program);
+    this.part('step-note').textContent = this.timeline.cut
+      ? 'The record was cut: the later calls ran, but only the ones above can be stepped.' : '';
+  }
+
+  goToCall() {
+    const at = this.timeline?.callEvent(Number(this.part('step-call').value));
+    if (at !== undefined && at >= 0) this.go(at);
+  }
+
+  // Shows event i of the timeline: everything as it was at that moment.
+  go(i) {
+    const timeline = this.timeline;
+    if (!timeline || timeline.length === 0) return;
+    this.step = Math.min(Math.max(i, 0), timeline.length - 1);
+    const at = this.step;
+    const words = timeline.words(at);
+    this.part('step-slider').value = String(at + 1);
+    this.part('step-number').textContent = `Step ${number.format(at + 1)} of ${number.format(timeline.length)}`;
+    this.part('step-words').textContent = words;
+    this.part('step-link').href = this.linkTo(this.program, at + 1, this.keys);
+    const shownFor = this.screen.show(timeline.outputAt[at]);
+    this.drawStack(at);
+    this.tree.show(at);
+    Object.assign(this.panel.dataset, {
+      step: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
+    });
+  }
+
+  drawStack(at) {
+    const { frames, depth } = this.timeline.stackAt(at, SHOWN_FRAMES);
+    const items = frames.map((frame) => {
+      const item = document.createElement('li');
+      item.dataset.refused = String(Boolean(frame.refused));
+      item.textContent = `level ${frame.level}: ${callText(frame)}${frame.refused ? ' refused' : ''}, `
+        + `${number.format(frame.bytes)} bytes, ${number.format(frame.free)} free`;
+      return item;
+    });
+    if (depth > frames.length) {
+      const rest = document.createElement('li');
+      rest.textContent = `and ${number.format(depth - frames.length)} more levels below`;
+      items.push(rest);
+    }
+    this.part('step-stack').replaceChildren(...items);
+  }
+}
