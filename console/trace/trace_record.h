@@ -1,7 +1,7 @@
 // The trace's events in the web page's form: what console/web/web_trace.cpp
 // keeps of a run, written by the trace (console/trace/stack_trace.cpp) straight
 // from the frame's hooks, and hands to the page as it ends, read back as the
-// same events as their lines (console/trace/stack_trace.h) by web/trace_record.js.
+// same events as their lines (console/trace/stack_trace.h) by web/trace/trace_record.js.
 // A run's events fill memory the module has never touched, and in a browser
 // each new page of it costs far more than the bytes written: so each event
 // takes a few bytes, most of them one byte a field, and no number is

@@ -1,6 +1,6 @@
 // What the page's worker gives a program module: the functions it imports
-// from the module "page". The worker (web/program_runner.js) implements them
-// over the key queue (web/key_queue.js) and its messages to the page.
+// from the module "page". The worker (web/run/worker_run.js) implements them
+// over the key queue (web/run/key_queue.js) and its messages to the page.
 #pragma once
 
 #include <cstddef>

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint8_t kPageColumns = 80;  // the page's terminal, web/runtime_constants.js
+constexpr std::uint8_t kPageColumns = 80;  // the page's terminal, web/shared/runtime_constants.js
 constexpr std::uint8_t kPageRows = 25;
 constexpr ScreenSize kPageScreen = {kPageColumns, kPageRows};
 constexpr std::uint8_t kStartAttribute = 0x07;
