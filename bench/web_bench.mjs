@@ -42,7 +42,7 @@ const TIMEOUT_MS = 120_000;
 // g++'s build can run it in reasonable time (fib_term 55 and 60 take it
 // seconds and hours: it
 // makes the plain recursion's calls, where clang's proven form makes far
-// fewer; see the README).
+// fewer; see docs/architecture.md).
 const CASES = [
   { program: 'fib_term', steps: [['...koji clan: ', '40']] },
   { program: 'fib_list', steps: [['...koliko clanova: ', '40']] },
