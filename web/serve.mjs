@@ -96,6 +96,22 @@ async function compressAhead(folder, forms, compress) {
   }
 }
 
+// The files read so far, by path: their content and its hash, kept while the
+// file, its size and its time of change stay as they were, so that answers
+// do not read and hash the same file each time (the folder's files at most).
+const held = new Map();
+
+async function contentOf(file) {
+  const { ino, size, mtimeMs } = await stat(file);
+  const version = `${ino} ${size} ${mtimeMs}`;
+  const known = held.get(file);
+  if (known?.version === version) return known;
+  const content = await readFile(file);
+  const read = { version, content, hash: hashOf(content) };
+  held.set(file, read);
+  return read;
+}
+
 // The encoding of the answer and its body: the best the browser takes, or none.
 async function encode(body, hash, extension, accepted, forms, compress) {
   if (!COMPRESSED.has(extension)) return { encoding: null, encoded: body };
@@ -132,9 +148,8 @@ async function answer(root, request, response, { isolation, forms, compress }) {
     refuse(response, 404, 'Not found', isolation);
     return;
   }
-  const content = await readFile(file);
+  const { content, hash } = await contentOf(file);
   const extension = path.extname(file);
-  const hash = hashOf(content);
   const { encoding, encoded: body } = await encode(content, hash, extension,
     request.headers['accept-encoding'] ?? '', forms, compress);
   const tag = `"${hash}${encoding ? `-${encoding}` : ''}"`;

@@ -123,9 +123,11 @@ test('gzip forms are made once, at start, not for each answer', async () => {
     }
     assert.equal(gunzipSync(Buffer.from(answers[0].body, 'latin1')).toString(), '<!doctype html>page');
     // A file changed since start still goes out by gzip, made for its answer.
-    await writeFile(path.join(site, 'later.js'), 'export {};');
-    const later = await request('GET /later.js HTTP/1.1', 'Accept-Encoding: gzip\r\n', to);
-    assert.equal(gunzipSync(Buffer.from(later.body, 'latin1')).toString(), 'export {};');
+    for (const text of ['export {};', 'export const changed = 1;']) {
+      await writeFile(path.join(site, 'later.js'), text);
+      const later = await request('GET /later.js HTTP/1.1', 'Accept-Encoding: gzip\r\n', to);
+      assert.equal(gunzipSync(Buffer.from(later.body, 'latin1')).toString(), text);
+    }
   } finally {
     counted.server.close();
   }
