@@ -25,14 +25,19 @@ const fetched = (url, path, encodings) => new Promise((resolve, reject) => {
     .on('error', reject).end();
 });
 
-const server = spawn(process.execPath, [fileURLToPath(new URL('../web/serve.mjs', import.meta.url)), site, '0'],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
+const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
+
+const serving = fileURLToPath(new URL('../web/serve.mjs', import.meta.url));
+const server = spawn(process.execPath, [serving, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((resolve) => {
-  server.stdout.on('data', (text) => { const found = /at (\S+)/.exec(text); if (found) resolve(found[1]); });
+  server.stdout.on('data', (text) => {
+    const found = /at (\S+)/.exec(text);
+    if (found) resolve(found[1]);
+  });
 });
 try {
   // The brotli forms are made as the server starts, the page's last of all.
-  while (await fetched(url, '/', 'br') !== 'br') await new Promise((resolve) => { setTimeout(resolve, 50); });
+  while (await fetched(url, '/', 'br') !== 'br') await sleep(50);
   for (const load of LOADS) {
     const waits = [];
     for (let run = 0; run < RUNS; ++run) {
