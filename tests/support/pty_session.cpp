@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,9 +182,17 @@ PtySession::PtySession(std::string_view program, PtyOptions options) : options_(
   }
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const pid_t holder = getpid();
   leader_ = fork();
   if (leader_ < 0) throw std::runtime_error("fork");
   if (leader_ == 0) {
+    // The leader ends with the process that holds the master, however that
+    // one ends (a killed one closes the master, but the hang-up that brings
+    // reaches only the leader, which ignores it); as the terminal's
+    // controlling process, its end then hangs up the program's group. The
+    // death signal comes when the thread that made the session ends: the
+    // sessions are made on the main thread.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != holder) _exit(126);
     close(master_);
     close(report[0]);
     if (input[1] >= 0) close(input[1]);

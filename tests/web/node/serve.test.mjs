@@ -1,22 +1,25 @@
-// The local server (web/site/serve.mjs): the headers that isolate the page, and
-// nothing served from outside its folder.
+// The local server (web/site/serve.mjs): the headers that isolate the page, the
+// compressed forms made once, "not modified" by entity tag, and nothing
+// served from outside its folder.
 //   node --test tests/web/node/serve.test.mjs
 import assert from 'node:assert/strict';
 import { mkdtemp, mkdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
+import { gunzipSync, gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { serveFolder } from '../../../web/site/serve.mjs';
 
 let root;
+let site;
 let server;
 let port;
 
 before(async () => {
   root = await mkdtemp(path.join(tmpdir(), 'serve-test-'));
-  const site = path.join(root, 'site');
+  site = path.join(root, 'site');
   await mkdir(path.join(site, 'programs'), { recursive: true });
   await writeFile(path.join(site, 'index.html'), '<!doctype html>page');
   await writeFile(path.join(site, 'programs', 'count_up.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d]));
@@ -25,7 +28,7 @@ before(async () => {
   await symlink(path.join(root, 'secret.txt'), path.join(site, 'link.txt'));
   let compressed;
   ({ server, compressed } = await serveFolder(site, 0));
-  await compressed;  // brotli forms, made as the server starts
+  await compressed;  // the compressed forms, made as the server starts
   port = server.address().port;
 });
 
@@ -35,9 +38,9 @@ after(async () => {
 });
 
 // Sends a request line as it is, with no client to tidy its path.
-function request(line, headers = '') {
+function request(line, headers = '', to = port) {
   return new Promise((resolve, reject) => {
-    const socket = connect(port, '127.0.0.1', () => {
+    const socket = connect(to, '127.0.0.1', () => {
       socket.write(`${line}\r\nHost: 127.0.0.1\r\nConnection: close\r\n${headers}\r\n`);
     });
     let text = '';
@@ -85,6 +88,49 @@ test('a file asked for again by its entity tag is not sent again', async () => {
   const otherEncoding = await request('GET /index.html HTTP/1.1', `If-None-Match: ${tag}\r\n`);
   assert.equal(otherEncoding.status, 200);
   assert.equal(otherEncoding.body, '<!doctype html>page');
+});
+
+test('a request listing the tag, weak or strong, or "*" is answered not modified', async () => {
+  const { tag } = await request('GET /index.html HTTP/1.1', 'Accept-Encoding: br\r\n');
+  const other = '"other-br"';
+  for (const [listed, status] of [
+    [tag, 304], [`W/${tag}`, 304], [`${other}, ${tag}`, 304], [`W/${other},W/${tag}`, 304],
+    ['*', 304], [other, 200], [`"a,b", ${other}`, 200], [tag.slice(1, -1), 200],
+    [`${tag.slice(0, -1)}x"`, 200], ['', 200],
+  ]) {
+    const answer = await request('GET /index.html HTTP/1.1',
+      `Accept-Encoding: br\r\nIf-None-Match: ${listed}\r\n`);
+    assert.equal(answer.status, status, listed);
+    assert.equal(answer.tag, tag, listed);
+  }
+});
+
+test('gzip forms are made once, at start, not for each answer', async () => {
+  let calls = 0;
+  const compress = async (body) => { ++calls; return gzipSync(body); };
+  const counted = await serveFolder(site, 0, { compress });
+  try {
+    await counted.compressed;
+    const made = calls;
+    assert.ok(made > 0, 'the forms made at start');
+    const to = counted.server.address().port;
+    const answers = await Promise.all(Array.from({ length: 5 },
+      () => request('GET /index.html HTTP/1.1', 'Accept-Encoding: gzip\r\n', to)));
+    assert.equal(calls, made);
+    for (const answer of answers) {
+      assert.match(answer.head, /content-encoding: gzip/);
+      assert.equal(answer.body, answers[0].body);
+    }
+    assert.equal(gunzipSync(Buffer.from(answers[0].body, 'latin1')).toString(), '<!doctype html>page');
+    // A file changed since start still goes out by gzip, made for its answer.
+    for (const text of ['export {};', 'export const changed = 1;']) {
+      await writeFile(path.join(site, 'later.js'), text);
+      const later = await request('GET /later.js HTTP/1.1', 'Accept-Encoding: gzip\r\n', to);
+      assert.equal(gunzipSync(Buffer.from(later.body, 'latin1')).toString(), text);
+    }
+  } finally {
+    counted.server.close();
+  }
 });
 
 test('nothing outside the folder, nothing hidden, nothing but GET and HEAD', async () => {
