@@ -4,13 +4,21 @@
 // is empty. A byte is never overwritten before it is read: what does not fit
 // waits in the page, in order, and moves in as the worker makes room.
 //
-// The buffer: five 32-bit words, then the ring.
+// The buffer: six 32-bit words, then the ring.
 //   HEAD        bytes taken so far (written by the worker only)
 //   TAIL        bytes put so far (written by the page only)
 //   SIGNAL      counted up at every put and every break: the worker waits on it
 //   BREAK       1 once the break key was pressed, until the program takes it
 //   WANTS_ROOM  1 while the page holds bytes that did not fit
-// HEAD and TAIL count up modulo 2^32; the ring's size is a power of two.
+//   DROPPED     TAIL as it stood at the last break (written by the page only)
+// HEAD, TAIL and DROPPED count up modulo 2^32; the ring's size is a power of
+// two.
+//
+// The break key drops the keys typed before it and not yet taken, as a
+// terminal's interrupt key flushes its input: the page forgets those it
+// still holds and sets DROPPED before BREAK, and the worker, before it takes
+// bytes, moves HEAD up to DROPPED when it is behind. Keys typed after the
+// break are kept.
 import { READ_INTERRUPTED, READ_TIMED_OUT } from '../shared/runtime_constants.js';
 
 const HEAD = 0;
@@ -18,6 +26,7 @@ const TAIL = 1;
 const SIGNAL = 2;
 const BREAK = 3;
 const WANTS_ROOM = 4;
+const DROPPED = 5;
 const HEADER_BYTES = 32;
 
 export const KEY_RING_BYTES = 4096;
@@ -25,8 +34,12 @@ export const KEY_RING_BYTES = 4096;
 // read()'s results besides a byte count.
 export { READ_INTERRUPTED, READ_TIMED_OUT };
 
-export function createKeyBuffer(ringBytes = KEY_RING_BYTES) {
-  return new SharedArrayBuffer(HEADER_BYTES + ringBytes);
+// count: where HEAD, TAIL and DROPPED start (a test starts them near the wrap).
+export function createKeyBuffer(ringBytes = KEY_RING_BYTES, count = 0) {
+  const buffer = new SharedArrayBuffer(HEADER_BYTES + ringBytes);
+  const words = new Int32Array(buffer, 0, HEADER_BYTES / 4);
+  for (const word of [HEAD, TAIL, DROPPED]) words[word] = count;
+  return buffer;
 }
 
 function views(buffer) {
@@ -56,7 +69,12 @@ export class KeyWriter {
     this.moveWaiting();
   }
 
+  // Drops the keys not yet taken; DROPPED before BREAK, so that a worker
+  // that sees the break sees what it drops.
   pressBreak() {
+    this.waiting = [];
+    this.offset = 0;
+    Atomics.store(this.words, DROPPED, Atomics.load(this.words, TAIL));
     Atomics.store(this.words, BREAK, 1);
     signal(this.words);
   }
@@ -100,6 +118,7 @@ export class KeyReader {
   constructor(buffer, onRoom) {
     ({ words: this.words, ring: this.ring } = views(buffer));
     this.onRoom = onRoom;
+    this.dropped = Atomics.load(this.words, DROPPED);  // the last break's mark, dealt with
   }
 
   // Takes the break key if it was pressed.
@@ -130,16 +149,35 @@ export class KeyReader {
 
   // Drops every byte in the ring (the type-ahead).
   discard() {
+    this.dropped = Atomics.load(this.words, DROPPED);  // TAIL is at least as far
     Atomics.store(this.words, HEAD, Atomics.load(this.words, TAIL));
     this.answerRoom();
   }
 
+  // Moves HEAD past the bytes typed before the last break, unless they were
+  // taken before it; true when there was a break not yet dealt with. A new
+  // mark lies within a ring's size of HEAD, so the difference tells which is
+  // ahead.
+  dropBeforeBreak() {
+    const mark = Atomics.load(this.words, DROPPED);
+    if (mark === this.dropped) return false;
+    this.dropped = mark;
+    if (((mark - Atomics.load(this.words, HEAD)) | 0) > 0) {
+      Atomics.store(this.words, HEAD, mark);
+      this.answerRoom();
+    }
+    return true;
+  }
+
   take(target) {
+    // TAIL before DROPPED: a byte put after a break is taken only after that
+    // break's drop.
+    let tail = Atomics.load(this.words, TAIL);
+    while (this.dropBeforeBreak()) tail = Atomics.load(this.words, TAIL);
     const size = this.ring.length;
-    const head = Atomics.load(this.words, HEAD) >>> 0;
-    const tail = Atomics.load(this.words, TAIL) >>> 0;
-    const count = Math.min((tail - head) >>> 0, target.length);
-    if (count === 0) return 0;
+    const head = Atomics.load(this.words, HEAD);
+    const count = Math.min((tail - head) | 0, target.length);
+    if (count <= 0) return 0;
     for (let i = 0; i < count; ++i) target[i] = this.ring[(head + i) & (size - 1)];
     Atomics.store(this.words, HEAD, (head + count) | 0);
     this.answerRoom();

@@ -68,19 +68,21 @@ export class ProgramRun {
     this.handlers.get(message.kind)?.(message);
   }
 
-  // What the terminal delivers, typed or pasted, as text.
+  // What the terminal delivers, typed or pasted, as text. The keys before a
+  // break in the same text are dropped with it and never queued: a terminal
+  // takes what it is given whole before the program reads, so the program
+  // never sees them, and a worker must not take them before the break.
   type(text) {
     if (this.ended) return;
     let start = 0;
     for (let i = 0; i < text.length; ++i) {
       const ch = text[i];
-      if (ch !== BREAK_KEY && ch !== QUIT_KEY) continue;
-      this.keys.send(utf8.encode(text.slice(start, i)));
-      start = i + 1;
       if (ch === QUIT_KEY) {
         this.stop();
         return;
       }
+      if (ch !== BREAK_KEY) continue;
+      start = i + 1;
       this.pressBreak();
     }
     this.keys.send(utf8.encode(text.slice(start)));

@@ -1,21 +1,22 @@
 // The key queue between the page and a program's worker (web/run/key_queue.js),
 // on a ring of a few bytes: every byte arrives once and in order however the
 // writes and reads interleave, also across the wrap of the counters; the
-// break key cuts a wait short; the type-ahead can be dropped.
+// break key cuts a wait short and drops the keys typed before it; the
+// type-ahead can be dropped.
 //   node --test tests/web/node/key_queue.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { createKeyBuffer, KeyReader, KeyWriter, READ_INTERRUPTED, READ_TIMED_OUT }
   from '../../../web/run/key_queue.js';
+import { ProgramRun } from '../../../web/run/page_run.js';
 
 const RING_BYTES = 8;
 
 // A writer and a reader on one small ring, the reader making room as the
 // worker would (here at once, on the same thread).
 function queue({ startCount = 0 } = {}) {
-  const buffer = createKeyBuffer(RING_BYTES);
-  new Int32Array(buffer, 0, 2).fill(startCount);  // HEAD and TAIL
+  const buffer = createKeyBuffer(RING_BYTES, startCount);
   const writer = new KeyWriter(buffer);
   const reader = new KeyReader(buffer, () => writer.moveWaiting());
   return { writer, reader };
@@ -57,7 +58,53 @@ test('the break key cuts a read short, before keys waiting, and is taken once', 
   assert.equal(reader.read(new Uint8Array(4), -1), READ_INTERRUPTED);
   assert.equal(reader.takeBreak(), true);
   assert.equal(reader.takeBreak(), false);
-  assert.deepEqual(readAll(reader, 4), [...bytesOf(3, 0)]);
+});
+
+// As a terminal's interrupt key flushes its input: what was typed before the
+// break and not yet read is gone, from the ring and from the page's queue
+// alike; what was read before stays read, and what is typed after comes.
+test('the break drops the keys typed before it and not yet read, and keeps those after', () => {
+  const cases = [
+    { before: 3, read: 0 },
+    { before: RING_BYTES, read: 0 },               // the ring full
+    { before: RING_BYTES + 3, read: 0 },           // and the rest waiting in the page
+    { before: RING_BYTES + 3, read: 5 },
+    { before: 5, read: 5 },                        // everything read before the break
+  ];
+  for (const startCount of [0, -5]) {
+    for (const { before, read } of cases) {
+      const what = `${before} before, ${read} read, counters from ${startCount}`;
+      const { writer, reader } = queue({ startCount });
+      writer.send(bytesOf(before, 1));
+      const target = new Uint8Array(read);
+      if (read > 0) assert.equal(reader.read(target, 0), read, what);
+      writer.pressBreak();
+      const after = bytesOf(RING_BYTES + 2, 2);  // more than the ring holds until the drop
+      writer.send(after);
+      assert.equal(reader.read(new Uint8Array(4), -1), READ_INTERRUPTED, what);
+      assert.equal(reader.takeBreak(), true, what);
+      assert.deepEqual(readAll(reader, 3), [...after], what);
+    }
+  }
+});
+
+// The page's end of a run: the keys that come in one piece with a break
+// before it (a paste) never reach the queue, so the worker cannot take them
+// before it sees the break, as a program on a terminal never reads them.
+test('keys that come with the break, before it, are dropped by the page', () => {
+  const run = new ProgramRun({
+    module: new Promise(() => {}),
+    startWorker: () => ({ post() {}, terminate() {} }),
+    onOutput() {},
+    onEnd() {},
+  });
+  const queued = [];
+  run.keys.send = (bytes) => { if (bytes.length > 0) queued.push(new TextDecoder().decode(bytes)); };
+  run.keys.pressBreak = () => queued.push('break');
+  run.type('34\x0356');
+  run.type('7\x03');
+  run.type('8');
+  assert.deepEqual(queued, ['break', '56', 'break', '8']);
 });
 
 test('dropping the type-ahead empties the ring and lets waiting keys in', () => {

@@ -7,7 +7,9 @@
 // `after` since the keys before (see shown_text.mjs), then leaves `pause`
 // milliseconds before the next keys, if given (an Esc is Esc alone only
 // when nothing follows it at once); '\r' is Enter, '\x03' the break key
-// (Ctrl-C).
+// (Ctrl-C). A step's keys come in one piece to the program compared byte
+// for byte; in the browser they are typed key by key, or pasted in one
+// piece when the step says `paste`.
 //   screen  the terminal's first rows at the end (trailing blanks cut); the
 //           rest are blank
 //   end     how the page puts the end in words
@@ -85,6 +87,20 @@ export const BREAK_SESSIONS = [
   { name: 'break during a long computation', program: 'fib_term',
     steps: [{ after: '...koji clan: ', keys: '42\r', pause: 20 }, { after: '42', keys: '\x03' }],
     screen: ['...koji clan: 42', '3128^C'], end: BREAK_WORDS },
+  // Keys typed ahead and the break in one piece, as a paste delivers them: a
+  // terminal takes the whole piece before the program wakes, so the program
+  // never reads the keys before the break, nor those after it. fib_term 48
+  // still computes natively (a few tenths of a second) when they come; the
+  // page may be done with it and wait for the final Enter. The pause lets
+  // the program take the line first, as in the session before.
+  { name: 'break with keys typed ahead during a long computation', program: 'fib_term',
+    steps: [{ after: '...koji clan: ', keys: '48\r', pause: 20 },
+      { after: '48', keys: '7\r\x03', paste: true }],
+    screen: ['...koji clan: 48', '2624^C'], end: BREAK_WORDS },
+  { name: 'break with keys typed ahead while a line is typed', program: 'count_up',
+    steps: [{ after: '...do kojeg broja: ', keys: '12' },
+      { after: '12', keys: '34\x0356\r', paste: true }],
+    screen: ['...do kojeg broja: 12^C'], end: BREAK_WORDS },
 ];
 
 // Far more keys than the page's key ring holds, pasted at once: every line
