@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { siteInBrowser, tap } from './browser.mjs';
-import { SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
+import { NARROW_SIZES, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
 const COLUMNS = 80;
@@ -59,6 +59,46 @@ for (const size of SIZES) {
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+}
+
+// Narrower than 1024 px the stack view is in view with the terminal while a
+// program runs, beside it or right under its controls, and comes before the
+// call tree and the Steps panel; 1280x800 zoomed (125% is wider than 1024 px)
+// keeps the two beside each other.
+for (const size of [...NARROW_SIZES, SIZES[0]]) {
+  test(`at ${size.name} the stack view is in view with the terminal while fib_term runs`,
+    async () => {
+      const page = await openAtSize(site.browser, site.url, size);
+      await choose(page, 'fib_term', FIB_PROMPT);
+      await page.keyboard.type('6');
+      await page.keyboard.press('Enter');
+      await waitForRow(page, '8');
+      const at = await page.evaluate(() => {
+        const box = (selector) => {
+          const { left, right, top, bottom } = document.querySelector(selector)
+            .getBoundingClientRect();
+          return { left, right, top, bottom };
+        };
+        return {
+          screen: { width: innerWidth, height: innerHeight },
+          running: document.getElementById('run-state').dataset.running,
+          terminal: box('#terminal'),
+          stack: box('#side-panel .stack-bar'),
+          counts: box('#side-panel .stack-counts'),
+          calls: box('#calls'),
+          steps: box('#steps'),
+        };
+      });
+      const where = JSON.stringify(at);
+      assert.equal(at.running, 'true');
+      for (const part of ['terminal', 'stack', 'counts']) {
+        assert.ok(inView(at[part], at.screen), `${part} out of view ${where}`);
+      }
+      assert.ok(at.counts.bottom <= at.calls.top && at.counts.bottom <= at.steps.top
+        || at.stack.left >= at.terminal.right, `the stack view after the calls ${where}`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
 }
 
 // fib_term 12's tree of 465 calls is far wider than any screen: it scrolls in
@@ -132,6 +172,28 @@ test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses 
   assert.match(rows[2], /^ 31 32 /);
   const width = await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().right);
   assert.ok(width <= phone.width);
+  await page.close();
+});
+
+// count_up 2000 scrolls the screen: its last column stays the program's, no
+// scroll bar over it.
+test('nothing covers the terminal\'s last column once its screen has scrolled', async () => {
+  const page = await openAtSize(site.browser, site.url, SIZES[0]);
+  await choose(page, 'count_up', COUNT_PROMPT);
+  await page.keyboard.type('2000');
+  await page.keyboard.press('Enter');
+  await waitForRow(page, ' 1999 2000');
+  const covered = await page.evaluate((columns) => {
+    const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
+    return rows.slice(-4).map((row) => {
+      const box = row.getBoundingClientRect();
+      const x = box.left + (box.width * (columns - 0.5)) / columns;
+      const at = document.elementFromPoint(x, box.top + box.height / 2);
+      return at.closest('.xterm-screen') === null || at.closest('.scrollbar') !== null
+        ? at.className : null;
+    }).filter((name) => name !== null);
+  }, COLUMNS);
+  assert.deepEqual(covered, []);
   await page.close();
 });
 
