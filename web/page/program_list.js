@@ -83,10 +83,19 @@ export class ProgramList {
 
   // Shows what program name asks and shows; null: the chosen one's, or how
   // to choose.
+  // Every program's words are in the line, one on top of the other, and only
+  // the one told is shown: the line is as tall as the longest, so that what
+  // is below it never moves as the words change.
   tell(name) {
-    const program = this.programs.get(name ?? this.chosen);
-    this.about.textContent = program
-      ? `${program.name}: asks ${program.asks}; shows ${program.shows}.`
-      : 'Choose a program to run it.';
+    const told = this.programs.has(name ?? this.chosen) ? name ?? this.chosen : '';
+    if (!this.words) {
+      const line = (words) => Object.assign(document.createElement('span'), { textContent: words });
+      this.words = new Map([['', line('Choose a program to run it.')],
+        ...[...this.programs.values()].map((program) => [program.name,
+          line(`${program.name}: asks ${program.asks}; shows ${program.shows}.`)])]);
+      this.about.replaceChildren(...this.words.values());
+    }
+    for (const [program, line] of this.words) line.hidden = program !== told;
+    this.about.dataset.told = told;
   }
 }

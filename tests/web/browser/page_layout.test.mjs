@@ -153,9 +153,19 @@ for (const size of SIZES) {
     });
 }
 
+// Legible there too: rows of 12 px or more, the terminal scrolling sideways
+// in its frame with the cursor in view; and the terminal stays where it is
+// as the words on the program under the focus change.
 test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses it', async () => {
   const phone = SIZES.find((size) => size.phone);
   const page = await openAtSize(site.browser, site.url, phone);
+  const terminalTops = [];
+  for (const program of ['nested_root', 'fib_term', 'threes_sum', 'vowel_paint']) {
+    await page.focus(`#program-list button[data-program="${program}"]`);
+    terminalTops.push(await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().top
+      + scrollY));
+  }
+  assert.equal(new Set(terminalTops).size, 1, `the terminal moves: ${terminalTops}`);
   await choose(page, 'count_up', COUNT_PROMPT);
   await page.evaluate(() => document.activeElement.blur());
   await tap(page, '#terminal');
@@ -172,6 +182,17 @@ test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses 
   assert.match(rows[2], /^ 31 32 /);
   const width = await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().right);
   assert.ok(width <= phone.width);
+  const seen = await page.evaluate(() => {
+    const frame = document.getElementById('terminal').getBoundingClientRect();
+    const cursor = document.querySelector('#terminal .xterm-cursor, #terminal .xterm-cursor-block')
+      ?.getBoundingClientRect();
+    const row = document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect();
+    return { frame: [frame.left, frame.right], cursor: cursor && [cursor.left, cursor.right],
+      rowHeight: row.height };
+  });
+  assert.ok(seen.rowHeight >= 12, `rows of ${seen.rowHeight} px`);
+  assert.ok(seen.cursor && seen.cursor[0] >= seen.frame[0] && seen.cursor[1] <= seen.frame[1],
+    `the cursor out of view ${JSON.stringify(seen)}`);
   await page.close();
 });
 
