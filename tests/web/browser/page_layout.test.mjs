@@ -15,9 +15,10 @@ const FIB_PROMPT = '...koji clan:';
 
 const site = siteInBrowser();
 
-// Where each box is, against the screen (the viewport) and the page's width.
-function boxes(page) {
-  return page.evaluate(() => {
+// Where each box is (parts: name to selector), against the screen (the
+// viewport) and the page's width, and whether a program runs.
+function boxesOf(page, parts) {
+  return page.evaluate((selectors) => {
     const box = (selector) => {
       const { left, right, top, bottom } = document.querySelector(selector)
         .getBoundingClientRect();
@@ -26,13 +27,14 @@ function boxes(page) {
     return {
       screen: { width: innerWidth, height: innerHeight },
       pageWidth: document.documentElement.scrollWidth,
-      terminal: box('#terminal'),
-      stop: box('#stop'),
-      runAgain: box('#run-again'),
-      side: box('#side-panel .stack-counts'),
+      running: document.getElementById('run-state').dataset.running,
+      ...Object.fromEntries(Object.entries(selectors).map(([name, selector]) => [name, box(selector)])),
     };
-  });
+  }, parts);
 }
+
+const boxes = (page) => boxesOf(page, { terminal: '#terminal', stop: '#stop',
+  runAgain: '#run-again', side: '#side-panel .stack-counts' });
 
 const inView = (box, screen) => box.left >= 0 && box.top >= 0
   && box.right <= screen.width && box.bottom <= screen.height;
@@ -73,22 +75,8 @@ for (const size of [...NARROW_SIZES, SIZES[0]]) {
       await page.keyboard.type('6');
       await page.keyboard.press('Enter');
       await waitForRow(page, '8');
-      const at = await page.evaluate(() => {
-        const box = (selector) => {
-          const { left, right, top, bottom } = document.querySelector(selector)
-            .getBoundingClientRect();
-          return { left, right, top, bottom };
-        };
-        return {
-          screen: { width: innerWidth, height: innerHeight },
-          running: document.getElementById('run-state').dataset.running,
-          terminal: box('#terminal'),
-          stack: box('#side-panel .stack-bar'),
-          counts: box('#side-panel .stack-counts'),
-          calls: box('#calls'),
-          steps: box('#steps'),
-        };
-      });
+      const at = await boxesOf(page, { terminal: '#terminal', stack: '#side-panel .stack-bar',
+        counts: '#side-panel .stack-counts', calls: '#calls', steps: '#steps' });
       const where = JSON.stringify(at);
       assert.equal(at.running, 'true');
       for (const part of ['terminal', 'stack', 'counts']) {
