@@ -24,6 +24,9 @@ const element = (id) => document.getElementById(id);
 const terminalOptions = {
   cols: SCREEN_COLUMNS,
   rows: SCREEN_ROWS,
+  // The program's window is the whole screen, as on the console: no lines
+  // scrolled off it are kept, so no scroll bar covers its last column.
+  scrollback: 0,
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
   theme: TERMINAL_THEME,
@@ -71,11 +74,14 @@ function showState(words, running) {
   if (!running && stopFocused) element('run-again').focus();
 }
 
-// The terminal, and the controls under it, in view: on a short screen the
-// page scrolls to them.
+// The terminal, the controls under it and the stack view in view: on a
+// short screen the page scrolls to them, the stack view left out only where
+// the three are taller than the screen.
 function bringConsoleIntoView() {
   const top = element('run-bar').getBoundingClientRect().top;
-  const bottom = element('run-controls').getBoundingClientRect().bottom;
+  const controls = element('run-controls').getBoundingClientRect().bottom;
+  const stack = element('side-panel').querySelector('.stack-counts').getBoundingClientRect().bottom;
+  const bottom = stack - top <= window.innerHeight ? Math.max(controls, stack) : controls;
   if (top < 0 || bottom > window.innerHeight) element('run-bar').scrollIntoView({ block: 'start' });
 }
 

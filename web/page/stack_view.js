@@ -3,7 +3,9 @@
 // scale, and under it the part in use magnified, so that a use of a few
 // hundred bytes reads as well as the whole budget; the current and the
 // deepest level and the routine calls so far, as the program reports them
-// while it runs; stopped on a refused call, which it names; and after the
+// while it runs, and the deepest use of the stack (the fewest bytes free),
+// which the trace keeps at every call however fast the run, marked on the
+// magnified bar; stopped on a refused call, which it names; and after the
 // run, the counts its trace ends on. The panel's data attributes (state,
 // level, deepest, calls, free) carry the same for a test to read. The call
 // tree under the terminal is call_tree_view.js's.
@@ -21,16 +23,17 @@ const TEMPLATE = `
   <p class="stack-scale" aria-hidden="true"><span>0</span><span>${number.format(STACK_BYTES)} bytes</span></p>
   <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
     <span class="key-reserve">the reserve, ${STACK_RESERVE} bytes</span></p>
-  <p class="stack-zoom-title">In use, magnified:</p>
+  <p class="stack-zoom-title">In use, magnified; the mark is the deepest use so far,
+    <span class="stack-peak-bytes"></span>.</p>
   <div class="stack-zoom" role="img">
     <span class="stack-zoom-used"></span><span class="stack-zoom-peak"></span>
   </div>
   <p class="stack-scale" aria-hidden="true"><span>0</span><span class="stack-zoom-range"></span></p>
   <dl class="stack-counts">
-    <dt class="stack-level-name">Level</dt><dd class="stack-level"></dd>
-    <dt>Deepest level entered</dt><dd class="stack-deepest"></dd>
-    <dt>Routine calls</dt><dd class="stack-calls"></dd>
-    <dt>Bytes free</dt><dd class="stack-bytes-free"></dd>
+    <div><dt class="stack-level-name">Level</dt><dd class="stack-level"></dd></div>
+    <div><dt>Deepest level entered</dt><dd class="stack-deepest"></dd></div>
+    <div><dt>Routine calls</dt><dd class="stack-calls"></dd></div>
+    <div><dt>Bytes free</dt><dd class="stack-bytes-free"></dd></div>
   </dl>
   <p class="stack-refusal" role="status" aria-live="polite"></p>`;
 
@@ -58,7 +61,9 @@ export class StackView {
     this.part('stack-refusal').textContent = '';
   }
 
-  // The counts the running program reported.
+  // The counts the running program reported: { level, deepest, calls, free,
+  // leastFree }, leastFree the fewest bytes free so far, absent where only
+  // the free bytes now are known.
   show(counts) {
     if (this.state === 'running') this.draw(counts);
   }
@@ -84,9 +89,9 @@ export class StackView {
 
   draw(counts) {
     this.counts = counts;
-    const { level, deepest, calls, free } = counts;
+    const { level, deepest, calls, free, leastFree = free } = counts;
     const used = STACK_BYTES - Math.max(free, 0);
-    this.peak = Math.max(this.peak, used);
+    this.peak = Math.max(this.peak, used, STACK_BYTES - Math.max(leastFree, 0));
     const reserveLeft = Math.min(Math.max(free, 0), STACK_RESERVE);
     this.part('stack-used').style.width = share(used, STACK_BYTES);
     this.part('stack-free').style.width = share(free - STACK_RESERVE, STACK_BYTES);
@@ -97,8 +102,10 @@ export class StackView {
     this.part('stack-zoom-used').style.width = share(used, range);
     this.part('stack-zoom-peak').style.left = share(this.peak, range);
     this.part('stack-zoom-range').textContent = `${number.format(range)} bytes`;
+    const peak = `${number.format(this.peak)} bytes`;
+    this.part('stack-peak-bytes').textContent = peak;
     this.part('stack-zoom').setAttribute('aria-label',
-      `${inUse}, the most so far ${number.format(this.peak)}`);
+      `${inUse}. The deepest use so far: ${peak}; the deepest level entered: ${number.format(deepest)}.`);
     // A refused level was never entered: named so, it cannot be read as
     // deeper than the deepest level entered.
     this.part('stack-level-name').textContent = this.state === 'refused' ? 'Refused at level' : 'Level';
@@ -106,6 +113,7 @@ export class StackView {
     this.part('stack-deepest').textContent = number.format(deepest);
     this.part('stack-calls').textContent = number.format(calls);
     this.part('stack-bytes-free').textContent = number.format(free);
-    Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free });
+    Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free,
+      peak: this.peak });
   }
 }

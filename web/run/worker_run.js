@@ -9,7 +9,8 @@
 //   fault     {message}       the module failed (a fault of the build, not of
 //                             the program)
 // and those of the stack trace (console/web/web_trace.cpp):
-//   stack     {level, deepest, calls, free}  the counts, at most every
+//   stack     {level, deepest, calls, free, leastFree}  the counts (leastFree:
+//                             the fewest bytes free so far), at most every
 //                             STACK_REPORT_MS while the program computes
 //   refused   {routine, level, free}         a call did not fit
 //   trace     {bytes}         the trace's events, as the program ends, in the
@@ -62,11 +63,11 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
 
   let reported = -Infinity;
   const trace = {
-    trace_progress: (level, deepest, calls, free, urgent) => {
+    trace_progress: (level, deepest, calls, free, leastFree, urgent) => {
       const now = performance.now();
       if (!urgent && now - reported < STACK_REPORT_MS) return;
       reported = now;
-      post({ kind: 'stack', level, deepest, calls, free });
+      post({ kind: 'stack', level, deepest, calls, free, leastFree });
     },
     trace_refused: (address, size, level, free) => {
       post({ kind: 'refused', routine: latin1.decode(bytesAt(address, size)), level, free });

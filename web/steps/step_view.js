@@ -18,7 +18,7 @@ const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
 const TEMPLATE = `
   <h2>Steps</h2>
   <p class="step-mode">
-    <button type="button" class="step-start" aria-keyshortcuts="S">Run step by step (S)</button>
+    <button type="button" class="step-start" aria-keyshortcuts="S" disabled>Run step by step (S)</button>
     <button type="button" class="step-into" aria-keyshortcuts="I" disabled>Step into (I)</button>
     <button type="button" class="step-over" aria-keyshortcuts="O" disabled>Step over (O)</button>
     <button type="button" class="step-out" aria-keyshortcuts="U" disabled>Step out (U)</button>
@@ -36,6 +36,7 @@ const TEMPLATE = `
       <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden>Jump to the refusal (R)</button>
       <label>Jump to call <input type="number" class="step-call" min="1" value="1"></label>
       <button type="button" class="step-call-go">Go</button>
+      <span class="step-call-note" role="status" aria-live="polite"></span>
       <a class="step-link" href="#">Link to this step</a>
     </p>
     <p class="step-words" role="status" aria-live="polite"></p>
@@ -146,6 +147,7 @@ export class StepView {
   // Gives the step buffer for the run, or none.
   start(program, { stepping = false, toStep = null } = {}) {
     this.program = program;
+    this.part('step-start').disabled = false;  // a program is chosen: it can be stepped
     this.output = new OutputRecord();
     this.keys = '';
     this.heldLines = { events: [], tail: '' };  // the lines held at so far, read
@@ -245,9 +247,19 @@ export class StepView {
       ? 'The record was cut: the later calls ran, but only the ones above can be stepped.' : '';
   }
 
+  // Goes to the call the field names; a number that names none is refused
+  // in words, as the field's validity message and in the note beside it.
   goToCall() {
-    const at = this.timeline?.callEvent(Number(this.part('step-call').value));
-    if (at !== undefined && at >= 0) this.go(at);
+    const field = this.part('step-call');
+    const calls = this.timeline?.callEvents.length ?? 0;
+    const wanted = Number(field.value);
+    const at = Number.isInteger(wanted) && wanted >= 1 ? this.timeline?.callEvent(wanted) : undefined;
+    const refusal = at !== undefined && at >= 0 ? ''
+      : `There is no call ${field.value.trim() || 'without a number'}: the calls are numbered 1 to ${calls}.`;
+    field.setCustomValidity(refusal);
+    field.setAttribute('aria-invalid', String(refusal !== ''));
+    this.part('step-call-note').textContent = refusal;
+    if (refusal === '') this.go(at);
   }
 
   // Shows event i of the timeline: everything as it was at that moment.

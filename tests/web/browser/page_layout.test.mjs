@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { siteInBrowser, tap } from './browser.mjs';
-import { SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
+import { NARROW_SIZES, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
 const COLUMNS = 80;
@@ -15,9 +15,10 @@ const FIB_PROMPT = '...koji clan:';
 
 const site = siteInBrowser();
 
-// Where each box is, against the screen (the viewport) and the page's width.
-function boxes(page) {
-  return page.evaluate(() => {
+// Where each box is (parts: name to selector), against the screen (the
+// viewport) and the page's width, and whether a program runs.
+function boxesOf(page, parts) {
+  return page.evaluate((selectors) => {
     const box = (selector) => {
       const { left, right, top, bottom } = document.querySelector(selector)
         .getBoundingClientRect();
@@ -26,13 +27,14 @@ function boxes(page) {
     return {
       screen: { width: innerWidth, height: innerHeight },
       pageWidth: document.documentElement.scrollWidth,
-      terminal: box('#terminal'),
-      stop: box('#stop'),
-      runAgain: box('#run-again'),
-      side: box('#side-panel .stack-counts'),
+      running: document.getElementById('run-state').dataset.running,
+      ...Object.fromEntries(Object.entries(selectors).map(([name, selector]) => [name, box(selector)])),
     };
-  });
+  }, parts);
 }
+
+const boxes = (page) => boxesOf(page, { terminal: '#terminal', stop: '#stop',
+  runAgain: '#run-again', side: '#side-panel .stack-counts' });
 
 const inView = (box, screen) => box.left >= 0 && box.top >= 0
   && box.right <= screen.width && box.bottom <= screen.height;
@@ -59,6 +61,32 @@ for (const size of SIZES) {
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+}
+
+// Narrower than 1024 px the stack view is in view with the terminal while a
+// program runs, beside it or right under its controls, and comes before the
+// call tree and the Steps panel; 1280x800 zoomed (125% is wider than 1024 px)
+// keeps the two beside each other.
+for (const size of [...NARROW_SIZES, SIZES[0]]) {
+  test(`at ${size.name} the stack view is in view with the terminal while fib_term runs`,
+    async () => {
+      const page = await openAtSize(site.browser, site.url, size);
+      await choose(page, 'fib_term', FIB_PROMPT);
+      await page.keyboard.type('6');
+      await page.keyboard.press('Enter');
+      await waitForRow(page, '8');
+      const at = await boxesOf(page, { terminal: '#terminal', stack: '#side-panel .stack-bar',
+        counts: '#side-panel .stack-counts', calls: '#calls', steps: '#steps' });
+      const where = JSON.stringify(at);
+      assert.equal(at.running, 'true');
+      for (const part of ['terminal', 'stack', 'counts']) {
+        assert.ok(inView(at[part], at.screen), `${part} out of view ${where}`);
+      }
+      assert.ok(at.counts.bottom <= at.calls.top && at.counts.bottom <= at.steps.top
+        || at.stack.left >= at.terminal.right, `the stack view after the calls ${where}`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
 }
 
 // fib_term 12's tree of 465 calls is far wider than any screen: it scrolls in
@@ -113,9 +141,19 @@ for (const size of SIZES) {
     });
 }
 
+// Legible there too: rows of 12 px or more, the terminal scrolling sideways
+// in its frame with the cursor in view; and the terminal stays where it is
+// as the words on the program under the focus change.
 test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses it', async () => {
   const phone = SIZES.find((size) => size.phone);
   const page = await openAtSize(site.browser, site.url, phone);
+  const terminalTops = [];
+  for (const program of ['nested_root', 'fib_term', 'threes_sum', 'vowel_paint']) {
+    await page.focus(`#program-list button[data-program="${program}"]`);
+    terminalTops.push(await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().top
+      + scrollY));
+  }
+  assert.equal(new Set(terminalTops).size, 1, `the terminal moves: ${terminalTops}`);
   await choose(page, 'count_up', COUNT_PROMPT);
   await page.evaluate(() => document.activeElement.blur());
   await tap(page, '#terminal');
@@ -132,6 +170,39 @@ test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses 
   assert.match(rows[2], /^ 31 32 /);
   const width = await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().right);
   assert.ok(width <= phone.width);
+  const seen = await page.evaluate(() => {
+    const frame = document.getElementById('terminal').getBoundingClientRect();
+    const cursor = document.querySelector('#terminal .xterm-cursor, #terminal .xterm-cursor-block')
+      ?.getBoundingClientRect();
+    const row = document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect();
+    return { frame: [frame.left, frame.right], cursor: cursor && [cursor.left, cursor.right],
+      rowHeight: row.height };
+  });
+  assert.ok(seen.rowHeight >= 12, `rows of ${seen.rowHeight} px`);
+  assert.ok(seen.cursor && seen.cursor[0] >= seen.frame[0] && seen.cursor[1] <= seen.frame[1],
+    `the cursor out of view ${JSON.stringify(seen)}`);
+  await page.close();
+});
+
+// count_up 2000 scrolls the screen: its last column stays the program's, no
+// scroll bar over it.
+test('nothing covers the terminal\'s last column once its screen has scrolled', async () => {
+  const page = await openAtSize(site.browser, site.url, SIZES[0]);
+  await choose(page, 'count_up', COUNT_PROMPT);
+  await page.keyboard.type('2000');
+  await page.keyboard.press('Enter');
+  await waitForRow(page, ' 1999 2000');
+  const covered = await page.evaluate((columns) => {
+    const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
+    return rows.slice(-4).map((row) => {
+      const box = row.getBoundingClientRect();
+      const x = box.left + (box.width * (columns - 0.5)) / columns;
+      const at = document.elementFromPoint(x, box.top + box.height / 2);
+      return at.closest('.xterm-screen') === null || at.closest('.scrollbar') !== null
+        ? at.className : null;
+    }).filter((name) => name !== null);
+  }, COLUMNS);
+  assert.deepEqual(covered, []);
   await page.close();
 });
 

@@ -200,6 +200,34 @@ test('the screen at a step of count_up 20 is the native transcript cut at that c
   await page.close();
 });
 
+// A call the run never made is refused in words, the step shown unchanged;
+// and before any program is chosen there is nothing to step.
+test('Jump to call refuses a call that was not made, and nothing steps before a choice', async () => {
+  const blank = await openPage('');
+  await blank.waitForSelector('#steps .step-start');
+  assert.equal(await blank.isDisabled('#steps .step-start'), true);
+  await blank.close();
+  const page = await finishedRun('count_up', '...do kojeg broja:', ['20'], '20');
+  const before = (await panel(page)).step;
+  const note = () => page.$eval('#steps .step-call', (input) => ({
+    validity: input.validationMessage, invalid: input.getAttribute('aria-invalid'),
+    note: document.querySelector('#steps .step-call-note').textContent,
+  }));
+  for (const wrong of ['0', '99', '2.5']) {
+    await page.$eval('#steps .step-call', (input, value) => { input.value = value; }, wrong);
+    await page.click('#steps .step-call-go');
+    const words = `There is no call ${wrong}: the calls are numbered 1 to 22.`;
+    assert.deepEqual(await note(), { validity: words, invalid: 'true', note: words });
+    assert.equal((await panel(page)).step, before);
+  }
+  await page.$eval('#steps .step-call', (input) => { input.value = '2'; });
+  await page.click('#steps .step-call-go');
+  assert.deepEqual(await note(), { validity: '', invalid: 'false', note: '' });
+  assert.notEqual((await panel(page)).step, before);
+  assert.equal(await page.isDisabled('#steps .step-start'), false);
+  await page.close();
+});
+
 test('back and forward through every step of count_up 20 agree', async () => {
   const page = await finishedRun('count_up', '...do kojeg broja:', ['20'], '20');
   const count = Number((await panel(page)).steps);
