@@ -105,6 +105,9 @@ function waitReady(page) {
   null, { timeout: TIMEOUT_MS });
 }
 
+// Waits until the Steps panel, loaded after the first prompt, is in.
+const waitStepsLoaded = (page) => page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
+
 // Waits until the terminal's last row that holds text is wanted, or ends
 // with it (a prompt).
 function waitLastRow(page, wanted, { whole = false } = {}) {
@@ -170,7 +173,7 @@ test('after one visit, with the server gone, a program not run before runs, and 
     await waitReady(page);
     await runProgram(page, 'count_down', [['...do: ', '5']], '54321');
     // The modules loaded after the first prompt come from the kept site too.
-    await page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
+    await waitStepsLoaded(page);
     assert.match(await page.$eval('#calls', (calls) => calls.textContent), /count_down_from\(5\)/);
     assert.deepEqual(page.errors, []);
     await context.close();
@@ -199,15 +202,20 @@ test('two copies of the site on one origin keep a cache each, offline too, and e
   + 'isolated after the other in one tab', async () => {
   const site = await servedSites('classes', ['a', 'b'], { plain: true });
   const { context, page } = await openPage(`${site.url}a/`);
+  // Each page is left once what it loads after its first prompt is in, so
+  // that no load is cut short.
   await waitReady(page);
+  await waitStepsLoaded(page);
   await page.goto(`${site.url}b/`);
   await waitReady(page);
+  await waitStepsLoaded(page);
   await site.stop();
   await setOffline(page);
   for (const [folder, program] of [['a', GCD], ['b', POWER]]) {
     await page.goto(`${site.url}${folder}/`);
     await waitReady(page);
     await runProgram(page, ...program);
+    await waitStepsLoaded(page);
   }
   const names = await page.evaluate(() => caches.keys());
   assert.equal(names.length, 2, names.join(', '));
