@@ -67,13 +67,18 @@ async function stampedFiles(folder) {
   return JSON.parse(worker.match(/^const SITE = (.*);$/m)[1]).files;
 }
 
-// Waits until every cache of the origin holds count entries.
-function waitCachesHold(page, count) {
-  return page.waitForFunction(async (wanted) => {
-    const names = await caches.keys();
-    const sizes = await Promise.all(names.map(async (name) => (await (await caches.open(name)).keys()).length));
-    return names.length > 0 && sizes.every((size) => size === wanted);
-  }, count, { timeout: TIMEOUT_MS, polling: 100 });
+// Waits until every cache of the origin holds count entries. (It asks the
+// page again and again: a wait's condition in the page cannot wait on a
+// promise in every engine.)
+async function waitCachesHold(page, count) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  const sizes = () => page.evaluate(async () => Promise.all((await caches.keys())
+    .map(async (name) => (await (await caches.open(name)).keys()).length)));
+  for (let held = await sizes(); held.length === 0 || held.some((size) => size !== count);
+    held = await sizes()) {
+    assert.ok(Date.now() < deadline, `the caches hold ${held.join(', ')} entries, not ${count}`);
+    await page.waitForTimeout(100);
+  }
 }
 
 // Waits until the page's note is in view and holds words; gives its text.
