@@ -15,7 +15,7 @@
 // isDisabled, waitForSelector (present, shown or not), waitForTimeout; keys
 // by playwright's names ("Space", "Shift", "ArrowDown"). What differs between
 // the engines is a helper below: setViewport, newContext, tap, setOffline,
-// serviceWorkerScript, axeResults, installabilityErrors. A test that cannot
+// serviceWorkerScript, axeResults, installabilityErrors, limitStorage. A test that cannot
 // hold in one engine is skipped there with its reason:
 // test(name, { skip: skipIn(...) }).
 import { after, before } from 'node:test';
@@ -115,4 +115,14 @@ export function installabilityErrors(page) {
     throw new Error(`${ENGINE} cannot tell whether a page can be installed`);
   }
   return engine.installabilityErrors(page);
+}
+
+// Whether this engine can limit an origin's storage (limitStorage).
+export const CAN_LIMIT_STORAGE = engine.limitStorage !== undefined;
+
+// Limits the storage of the origin of the page's document to bytes, from now
+// on; only an engine that can emulate a quota has it.
+export function limitStorage(page, bytes) {
+  if (!CAN_LIMIT_STORAGE) throw new Error(`${ENGINE} cannot limit an origin's storage`);
+  return engine.limitStorage(page, bytes);
 }
