@@ -7,6 +7,8 @@
 // that is already isolated the worker is registered only once the page has
 // shown what it first shows, so that keeping the site never holds up the
 // first prompt.
+import { promiseIntegration } from '../run/key_messages.js';
+
 // At the root of the site, beside index.html, so that its scope is the whole
 // site; named, as register() reads it, from the page's own address.
 const WORKER = 'service_worker.js';
@@ -22,6 +24,10 @@ const NOTES = {
   noWorker: 'This page needs a browser with service workers, served from http://localhost '
     + 'or over https, to run its programs here; or a server that sends the headers '
     + '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".',
+  noWaiting: 'This browser cannot run the programs from this address: served over plain http '
+    + 'under a name other than localhost, the page can neither be isolated nor hold a program '
+    + 'while it waits for a key. Serve the folder over https, or open it as http://localhost '
+    + 'on the computer that serves it; or open the page in a newer browser.',
   newVersion: 'A new version of the page is ready: reload the page to use it.',
 };
 
@@ -44,8 +50,10 @@ export async function setUpSiteWorker({ note, started, shown = Promise.resolve()
   const isolated = window.crossOriginIsolated;
   if (isolated) sessionStorage.removeItem(RELOADED);
   if (!('serviceWorker' in navigator)) {
-    if (!isolated) note(NOTES.noWorker);
-    return isolated;
+    // Programs that cannot wait on shared memory are suspended while they wait.
+    if (isolated || promiseIntegration()) return true;
+    note(NOTES.noWaiting);
+    return false;
   }
   // The worker's word that a new version took the page over; it waits for the
   // page to listen, where a controllerchange before this point would be missed.
