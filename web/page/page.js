@@ -3,7 +3,7 @@
 // computation never holds up the page; the link #NAME starts program NAME.
 // What is not needed to show the first prompt loads once it is shown: the
 // Steps panel (step_view.js and its modules) and the call tree's drawing.
-import { startWorker } from './page_start.js';  // first: the first run's worker and module
+import { runsAsServed, startWorker } from './page_start.js';  // first: the first run's worker and module
 import { Terminal } from '../xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from '../run/page_run.js';
@@ -193,7 +193,7 @@ function note(words) {
   element('site-note').hidden = words === null;
 }
 
-if (window.crossOriginIsolated) {
+if (runsAsServed) {
   if (!startFromLink()) firstShown();
 } else {
   showState('The programs cannot run yet: see the note above.', false);

@@ -3,7 +3,11 @@
 // The terminal's own keys act as on a terminal: Ctrl-C is the break key (it
 // sets the break flag and never reaches the program), Ctrl-\ the system's
 // break (the program ends at once, exit code 255, as the Stop control does).
+// Keys go through shared memory where the page has it (key_queue.js), else
+// as messages to the worker (key_messages.js).
 import { createKeyBuffer, KeyWriter } from './key_queue.js';
+import { KeyPoster, sharedMemory } from './key_messages.js';
+import { stepTransfer } from './step_gate.js';
 import { BREAK_EXIT } from '../shared/runtime_constants.js';
 
 const BREAK_KEY = '\x03';
@@ -31,13 +35,13 @@ export class ProgramRun {
   // module: the compiled program, or a promise of it (keys typed meanwhile
   // wait for it; a promise that fails ends the run as not started, its
   // error's message saying why); startWorker(onMessage) starts a worker running
-  // worker_main.js and gives {post(message), terminate()}; onOutput(bytes)
+  // worker_main.js and gives {post(message, transfer), terminate()}; onOutput(bytes)
   // takes the terminal's bytes; onEnd(end) is called once, at the end;
   // stepBuffer: step mode's (step_gate.js), or none; everyLevel: the
   // program's recursions run every level checked (see worker_run.js).
   constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false }) {
-    const keyBuffer = createKeyBuffer();
-    this.keys = new KeyWriter(keyBuffer);
+    const keyBuffer = sharedMemory() ? createKeyBuffer() : null;
+    this.keys = keyBuffer ? new KeyWriter(keyBuffer) : new KeyPoster((message) => this.worker.post(message));
     this.onOutput = onOutput;
     this.onEnd = onEnd;
     this.farewell = new Uint8Array(0);
@@ -53,7 +57,8 @@ export class ProgramRun {
     this.worker = startWorker((message) => this.receive(message));
     Promise.resolve(module).then(
       (compiled) => {
-        if (!this.ended) this.worker.post({ module: compiled, keyBuffer, stepBuffer, everyLevel });
+        if (this.ended) return;
+        this.worker.post({ module: compiled, keyBuffer, stepBuffer, everyLevel }, stepTransfer(stepBuffer));
       },
       (error) => this.finish({ code: null, notLoaded: error?.message || String(error) }));
   }

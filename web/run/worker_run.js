@@ -18,6 +18,10 @@
 //   paused    {lines, events} step mode: held at an event (step_gate.js), with
 //                             the lines since the last stop and the events so far
 // The page dispatches on kind, so further kinds can be added beside these.
+// With a key buffer the program waits on shared memory (key_queue.js) and
+// runs in one call; without one its keys come as messages (key_messages.js)
+// and the imports that wait are suspending ones: the program runs as a
+// promise, suspended while it waits, with the worker's event loop free.
 import { KeyReader } from './key_queue.js';
 import { StepGate } from './step_gate.js';
 
@@ -45,14 +49,20 @@ function systemInterface(module) {
   return functions;
 }
 
-// module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer();
-// stepBuffer: from createStepBuffer() in step mode, else absent;
+// The imports that can wait, suspending ones without shared memory.
+const SUSPENDING = ['read', 'break_pending', 'take_break', 'trace_step'];
+
+// module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer(),
+// or none when inbox (a KeyInbox) takes the page's messages of keys; stepBuffer: from createStepBuffer() in step mode, else absent;
 // everyLevel: every level of the program's recursions runs checked, also once
 // the trace's lines are written (else a subtree that cannot be refused runs
 // proven, only counted); post(message, transfer): sends a message to the page.
-export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }, post) {
-  const keys = new KeyReader(keyBuffer, () => post({ kind: 'room' }));
-  const gate = stepBuffer ? new StepGate(stepBuffer, post, () => keys.breakPending()) : null;
+// Without shared memory, gives the promise of the run's end.
+export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }, post, inbox) {
+  const suspended = !keyBuffer;
+  const keys = suspended ? inbox : new KeyReader(keyBuffer, () => post({ kind: 'room' }));
+  const caughtUp = suspended ? (answer) => inbox.caughtUp(answer) : (answer) => answer();
+  const gate = stepBuffer ? new StepGate(stepBuffer, post, keys) : null;
   let memory = null;
   const bytesAt = (address, size) => new Uint8Array(memory.buffer, address, size);
   const copyOf = (address, size) => bytesAt(address, size).slice();
@@ -85,26 +95,35 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
     set_farewell: (address, size) => send('farewell', address, size),
     read: (address, capacity, timeoutMs) => keys.read(bytesAt(address, capacity), timeoutMs),
     discard: () => keys.discard(),
-    break_pending: () => (keys.breakPending() ? 1 : 0),
-    take_break: () => (keys.takeBreak() ? 1 : 0),
+    break_pending: () => caughtUp(() => (keys.breakPending() ? 1 : 0)),
+    take_break: () => caughtUp(() => (keys.takeBreak() ? 1 : 0)),
     end: (code, address, size) => {
       throw new ProgramEnd(code, latin1.decode(bytesAt(address, size)));
     },
   };
 
+  if (suspended) {
+    for (const name of SUSPENDING) page[name] = new WebAssembly.Suspending(page[name]);
+  }
+  const ended = () => post({ kind: 'end', code: 0, message: '' });
+  const failed = (error) => {
+    if (error instanceof ProgramEnd) {
+      post({ kind: 'end', code: error.code & 0xff, message: error.message });
+    } else {
+      post({ kind: 'fault', message: String(error && error.stack || error) });
+    }
+  };
   try {
     const instance = new WebAssembly.Instance(module, {
       page,
       wasi_snapshot_preview1: systemInterface(module),
     });
     memory = instance.exports.memory;
+    if (suspended) return WebAssembly.promising(instance.exports._start)().then(ended, failed);
     instance.exports._start();
-    post({ kind: 'end', code: 0, message: '' });
+    ended();
   } catch (error) {
-    if (error instanceof ProgramEnd) {
-      post({ kind: 'end', code: error.code & 0xff, message: error.message });
-    } else {
-      post({ kind: 'fault', message: String(error && error.stack || error) });
-    }
+    failed(error);
   }
+  return undefined;
 }

@@ -8,6 +8,10 @@
 // shown what it first shows, so that keeping the site never holds up the
 // first prompt. On each load the page asks its worker to fill and check the
 // kept site, and says in its note when the site could not be kept whole.
+// Where the page has no service worker (plain http under a host name), it
+// runs its programs suspended while they wait, if the browser can.
+import { promiseIntegration } from '../run/key_messages.js';
+
 // At the root of the site, beside index.html, so that its scope is the whole
 // site; named, as register() reads it, from the page's own address.
 const WORKER = 'service_worker.js';
@@ -41,6 +45,10 @@ const NOTES = {
   workerFailed: 'The page could not start its service worker on this server, so its programs '
     + 'cannot run here. Reload the page to try again; or serve the folder with the headers '
     + '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".',
+  noWaiting: 'This browser cannot run the programs from this address: served over plain http '
+    + 'under a name other than localhost, the page can neither be isolated nor hold a program '
+    + 'while it waits for a key. Serve the folder over https, or open it as http://localhost '
+    + 'on the computer that serves it; or open the page in a newer browser.',
   newVersion: 'A new version of the page is ready: reload the page to use it.',
 };
 // Why the site could not be kept (a worker's problem), and what follows.
@@ -109,8 +117,10 @@ export async function setUpSiteWorker({ note, started, shown = Promise.resolve()
   const isolated = window.crossOriginIsolated;
   const reloaded = isTheReload();
   if (!('serviceWorker' in navigator)) {
-    if (!isolated) note(NOTES.noWorker);
-    return isolated;
+    // Programs that cannot wait on shared memory are suspended while they wait.
+    if (isolated || promiseIntegration()) return true;
+    note(NOTES.noWaiting);
+    return false;
   }
   const container = navigator.serviceWorker;
   // The worker's word that a new version took the page over; it waits for the

@@ -39,18 +39,33 @@ const engine = await ENGINES[ENGINE]();
 // pages share storage and service workers), browser.close(). options:
 // { viewport: { width, height }, deviceScaleFactor, hasTouch, isMobile,
 // colorScheme: 'light' or 'dark' }, 1280 by 720 and light by default.
-export function launchBrowser() {
-  return engine.launch();
+// launchOptions: { hostName: a name that leads to 127.0.0.1, as a school's
+// server's does; promiseIntegration: false turns WebAssembly's suspending
+// off, in an engine that can (engineTurnsOffSuspending) }.
+export function launchBrowser(launchOptions) {
+  return engine.launch(launchOptions);
 }
+
+// Whether launchBrowser can turn the suspending of WebAssembly off.
+export const engineTurnsOffSuspending = ENGINE === 'firefox';
 
 // For a test file: serves the site in WEB_SITE and launches the browser before
 // its tests, closes both after them. The object's url and browser are set
-// once the tests run.
-export function siteInBrowser() {
+// once the tests run. hostName: the site is served plain (without the
+// isolating headers) and reached under that name, as from a school's server
+// over plain http, where the page is not a secure context; WEB_HOST_NAME
+// gives one to every test file that names none. launchOptions: as
+// launchBrowser's.
+export function siteInBrowser({ hostName = process.env.WEB_HOST_NAME || null,
+  launchOptions = {} } = {}) {
   const shared = { url: null, browser: null, server: null };
   before(async () => {
-    ({ server: shared.server, url: shared.url } = await serveFolder(process.env.WEB_SITE, 0));
-    shared.browser = await launchBrowser();
+    const served = await serveFolder(process.env.WEB_SITE, 0, { plain: hostName !== null });
+    shared.server = served.server;
+    const url = new URL(served.url);
+    if (hostName !== null) url.hostname = hostName;
+    shared.url = url.href;
+    shared.browser = await launchBrowser({ ...launchOptions, hostName });
   });
   after(async () => {
     await shared.browser?.close();

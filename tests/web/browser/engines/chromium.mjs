@@ -69,9 +69,11 @@ class ChromiumBrowser {
   close() { return this.raw.close(); }
 }
 
-export async function launch() {
+// options: as launchBrowser's (browser.mjs); Chromium always suspends.
+export async function launch({ hostName = null } = {}) {
+  const hostRule = hostName === null ? [] : [`--host-resolver-rules=MAP ${hostName} 127.0.0.1`];
   const browser = await chromium.launch({
-    executablePath: chromiumPath(), headless: true, args: ARGS,
+    executablePath: chromiumPath(), headless: true, args: [...ARGS, ...hostRule],
   });
   return new ChromiumBrowser(browser);
 }

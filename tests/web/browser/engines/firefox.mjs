@@ -180,20 +180,33 @@ class FirefoxContext {
   close() { return this.raw.close(); }
 }
 
-function launchInScheme(colorScheme) {
+// The preferences of launch()'s options (browser.mjs's launchBrowser).
+function preferences({ hostName = null, promiseIntegration = true } = {}) {
+  return {
+    ...(hostName === null ? {} : { 'network.dns.localDomains': hostName }),
+    ...(promiseIntegration ? {} : { 'javascript.options.wasm_js_promise_integration': false }),
+  };
+}
+
+function launchInScheme(colorScheme, options) {
   if (!(colorScheme in SCHEME_VALUES)) throw new Error(`no colour scheme ${colorScheme}`);
   return puppeteer.launch({
     browser: 'firefox', executablePath: firefoxPath(), headless: true, defaultViewport: null,
-    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme] },
+    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme], ...preferences(options) },
   });
 }
 
 // The browsers, one for each colour scheme asked for, light first.
 class FirefoxBrowser {
-  constructor(light) { this.inScheme = new Map([['light', Promise.resolve(light)]]); }
+  constructor(light, options) {
+    this.inScheme = new Map([['light', Promise.resolve(light)]]);
+    this.options = options;
+  }
 
   inSchemeOf({ colorScheme = 'light' } = {}) {
-    if (!this.inScheme.has(colorScheme)) this.inScheme.set(colorScheme, launchInScheme(colorScheme));
+    if (!this.inScheme.has(colorScheme)) {
+      this.inScheme.set(colorScheme, launchInScheme(colorScheme, this.options));
+    }
     return this.inScheme.get(colorScheme);
   }
 
@@ -212,8 +225,8 @@ class FirefoxBrowser {
   }
 }
 
-export async function launch() {
-  return new FirefoxBrowser(await launchInScheme('light'));
+export async function launch(options) {
+  return new FirefoxBrowser(await launchInScheme('light', options), options);
 }
 
 // The page's size; its touch and scale stay as they were, as a change of
