@@ -161,8 +161,13 @@ for (const { size, least } of CSS_ZOOMS) {
     await choose(page, 'fib_term', FIB_PROMPT);
     const unzoomed = await drawnSizes(page);
     await page.evaluate(() => { document.documentElement.style.zoom = '2'; });
-    await page.waitForFunction((row) => document.querySelector('#terminal .xterm-rows > div')
-      .getBoundingClientRect().height >= row, least * unzoomed.row);
+    // Laid out again once the terminal, scaled to its new room, fits beside
+    // the stack view (until then it is drawn at its old scale, zoomed).
+    await page.waitForFunction(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+      return document.documentElement.scrollWidth <= innerWidth
+        && box('#terminal').right <= box('#side-panel').left;
+    });
     const zoomed = await drawnSizes(page);
     const at = await boxes(page);
     assert.ok(at.pageWidth <= at.screen.width, `the page is ${at.pageWidth} px wide`);
