@@ -19,6 +19,7 @@ import { readLink } from '../steps/step_link.js';
 import { loadModule } from '../run/program_modules.js';
 import { setUpSiteWorker } from '../site/worker_registration.js';
 import { DeferredObject } from './deferred_object.js';
+import { FillWidthChoice } from './fill_width_choice.js';
 
 const element = (id) => document.getElementById(id);
 const terminalOptions = {
@@ -173,8 +174,23 @@ function startFromLink() {
 
 const programList = new ProgramList(element('program-list'), element('program-about'),
   PROGRAMS, choose);
+// The layout follows the width of the page's column (page.css). Where only
+// a CSS zoom changes that width, an engine may keep the layout it had until
+// the column is measured afresh: the page then has it measured afresh.
+let zoomSeen = document.body.currentCSSZoom;
+new ResizeObserver(() => {
+  if (document.body.currentCSSZoom === zoomSeen) return;
+  zoomSeen = document.body.currentCSSZoom;
+  document.body.style.containerType = 'normal';
+  void document.body.offsetWidth;
+  document.body.style.containerType = '';
+}).observe(document.body);
+// Chosen before the layout is shown, so that the page is laid out once.
+new FillWidthChoice(element('fill-width'), document.documentElement,
+  () => terminalFit.fit());
 terminal.open(element('terminal'));
-terminal.loadAddon(new TerminalFit(element('layout')));
+const terminalFit = new TerminalFit(element('layout'));
+terminal.loadAddon(terminalFit);
 element('layout').dataset.ready = 'true';
 terminal.loadAddon(new TerminalFocus());
 const transcript = new TerminalTranscript(element('transcript'));

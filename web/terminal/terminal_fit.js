@@ -3,7 +3,11 @@
 // the drawing changes. The frame's --terminal-least-scale (0 by default) and
 // --terminal-most-scale (1) bound the scale: where the least is more than the
 // width allows, the frame scrolls sideways inside its own box and keeps the
-// cursor in view, so that a phone's terminal stays legible. The terminal's own size, unscaled, is
+// cursor in view, so that a phone's terminal stays legible. The frame's
+// max-height (none by default) bounds the scale too, so that a terminal
+// scaled up past its own size stays within the screen's height. The
+// widths and heights are the frame's own CSS pixels, which a zoom of the
+// page's (CSS zoom) leaves as they are. The terminal's own size, unscaled, is
 // published as --terminal-width and --terminal-height on the layout element,
 // when there is one, so that the page's grid can give it that much room and
 // no more. An add-on of the terminal's (terminal.loadAddon), loaded once
@@ -23,6 +27,8 @@ export class TerminalFit {
     this.observer = new ResizeObserver(() => this.fit());
     this.observer.observe(this.frame.parentElement);
     this.observer.observe(this.screen);  // the terminal's own size changes with its font
+    this.resized = () => this.fit();  // the screen's height bounds the scale too
+    window.addEventListener('resize', this.resized);
     this.columns = terminal.cols;
     this.cursor = () => terminal.buffer.active.cursorX;
     this.cursorMoves = terminal.onCursorMove(() => this.followCursor());
@@ -60,7 +66,9 @@ export class TerminalFit {
     this.layout?.style.setProperty('--terminal-height', `${height + paddingHeight}px`);
     const room = this.frame.parentElement.clientWidth - padding;
     const least = this.bound(style, '--terminal-least-scale', 0);
-    const most = this.bound(style, '--terminal-most-scale', 1);
+    const tallest = parseFloat(style.maxHeight) - paddingHeight;  // NaN where none
+    const most = Math.min(this.bound(style, '--terminal-most-scale', 1),
+      tallest > 0 ? tallest / height : Infinity);
     const scale = Math.max(Math.min(most, room / width), Math.min(least, most));
     this.scale = scale;
     this.scrolls = width * scale > room + 0.5;
@@ -73,6 +81,7 @@ export class TerminalFit {
 
   dispose() {
     this.observer.disconnect();
+    window.removeEventListener('resize', this.resized);
     this.cursorMoves.dispose();
     delete this.frame.dataset.scrolls;
     this.drawing.style.transform = '';

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { siteInBrowser, tap } from './browser.mjs';
-import { NARROW_SIZES, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
+import { NARROW_SIZES, PROJECTOR, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
 const COLUMNS = 80;
@@ -87,6 +87,96 @@ for (const size of [...NARROW_SIZES, SIZES[0]]) {
       assert.deepEqual(page.errors, []);
       await page.close();
     });
+}
+
+// The terminal's own width and the height of its rows, unscaled.
+const OWN_WIDTH = 730;
+const OWN_ROW = 18;
+
+// The terminal's row height and the height of a line of the stack view's
+// counts, as drawn, in the root's CSS pixels; and whether the page fills the width.
+const drawnSizes = (page) => page.evaluate(() => ({
+  fill: document.getElementById('fill-width').checked,
+  row: document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect().height,
+  counts: document.querySelector('#side-panel .stack-counts dt').getBoundingClientRect().height,
+}));
+
+// On a projector the terminal fills the width beside the stack view, whose
+// text grows with it; the check box under the terminal, reached by
+// keyboard, gives the page its cap and the terminal its own size back, and
+// the choice holds on the next visit.
+test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, by a choice kept`,
+  async () => {
+    const page = await openAtSize(site.browser, site.url, PROJECTOR);
+    await choose(page, 'fib_term', FIB_PROMPT);
+    const at = await boxes(page);
+    const where = JSON.stringify(at);
+    const filled = await drawnSizes(page);
+    assert.equal(filled.fill, true);
+    for (const part of ['terminal', 'stop', 'side']) {
+      assert.ok(inView(at[part], at.screen), `${part} out of view ${where}`);
+    }
+    assert.ok(at.side.left >= at.terminal.right, `the stack view not beside the terminal ${where}`);
+    assert.ok(at.pageWidth <= at.screen.width, `the page is ${at.pageWidth} px wide`);
+    assert.ok(at.terminal.right - at.terminal.left >= 1.5 * OWN_WIDTH,
+      `the terminal is narrow ${where}`);
+    assert.ok(filled.row >= 1.5 * OWN_ROW, `rows of ${filled.row} px`);
+
+    // Tab from the terminal: Stop, then the choice (Run again is disabled).
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'fill-width');
+    await page.keyboard.press('Space');
+    const ownWidth = (limit) => page.waitForFunction((most) =>
+      document.getElementById('terminal').getBoundingClientRect().width <= most, limit);
+    await ownWidth(OWN_WIDTH + 1);
+    const own = await drawnSizes(page);
+    assert.equal(own.fill, false);
+    assert.ok(Math.abs(own.row - OWN_ROW) < 0.5, `rows of ${own.row} px`);
+    assert.ok(filled.counts >= 1.4 * own.counts,
+      `the stack view's text ${own.counts} px, filling the width ${filled.counts} px`);
+
+    for (const fill of [false, true]) {
+      await page.reload();
+      await choose(page, 'fib_term', FIB_PROMPT);
+      assert.equal((await drawnSizes(page)).fill, fill);
+      if (!fill) {
+        await ownWidth(OWN_WIDTH + 1);
+        await page.click('#fill-width');
+      }
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+// A zoom of the page's own (CSS zoom on the root) narrows the page's column
+// as the browser's zoom does: the layout follows it, so that the terminal's
+// rows are drawn no smaller than unzoomed. On the projector, where the
+// terminal fills the width either way, the wider margins of the zoomed page
+// take a little of it.
+const CSS_ZOOMS = [{ size: SIZES[0], least: 1 }, { size: PROJECTOR, least: 0.95 }];
+for (const { size, least } of CSS_ZOOMS) {
+  test(`at ${size.name} a CSS zoom of 2 draws the terminal's rows no smaller`, async () => {
+    const page = await openAtSize(site.browser, site.url, size);
+    await choose(page, 'fib_term', FIB_PROMPT);
+    const unzoomed = await drawnSizes(page);
+    await page.evaluate(() => { document.documentElement.style.zoom = '2'; });
+    // Laid out again once the terminal, scaled to its new room, fits beside
+    // the stack view (until then it is drawn at its old scale, zoomed).
+    await page.waitForFunction(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+      return document.documentElement.scrollWidth <= innerWidth
+        && box('#terminal').right <= box('#side-panel').left;
+    });
+    const zoomed = await drawnSizes(page);
+    const at = await boxes(page);
+    assert.ok(at.pageWidth <= at.screen.width, `the page is ${at.pageWidth} px wide`);
+    assert.ok(at.side.left >= at.terminal.right,
+      `the stack view is not beside the terminal ${JSON.stringify(at)}`);
+    assert.ok(zoomed.row >= least * unzoomed.row, `rows of ${zoomed.row} px, ${unzoomed.row} unzoomed`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 }
 
 // fib_term 12's tree of 465 calls is far wider than any screen: it scrolls in

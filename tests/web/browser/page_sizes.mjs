@@ -11,6 +11,10 @@ export const SIZES = [
   { name: '390x844', width: 390, height: 844, phone: true },
 ];
 
+// A class's projector, or a large monitor: wider than the page's cap, so
+// that the terminal fills the width at first.
+export const PROJECTOR = { name: '1920x1080', width: 1920, height: 1080 };
+
 // From this width on the stack view stands beside the terminal.
 export const SIDE_BY_SIDE_WIDTH = 1024;
 
