@@ -15,6 +15,15 @@ import { wholeNumbers as number } from '../shared/whole_numbers.js';
 
 const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
 
+// What the panel says of step mode, each a whole sentence.
+const SAYS = {
+  running: 'The program runs to its next step.',
+  reading: 'The program waits for input: type it in the terminal and press Enter. '
+    + 'The steps go on after it.',
+  held: 'The program is held: Step into (I), Step over (O), Step out (U) or Continue (C).',
+  ended: '',
+};
+
 const TEMPLATE = `
   <h2>Steps</h2>
   <p class="step-mode">
@@ -24,6 +33,7 @@ const TEMPLATE = `
     <button type="button" class="step-out" aria-keyshortcuts="U" disabled>Step out (U)</button>
     <button type="button" class="step-continue" aria-keyshortcuts="C" disabled>Continue (C)</button>
   </p>
+  <p class="step-state" role="status" aria-live="polite"></p>
   <div class="step-timeline" hidden>
     <p class="step-moves">
       <button type="button" class="step-back" aria-keyshortcuts="B">Back (B)</button>
@@ -91,8 +101,10 @@ export class StepView {
   // panel: the place of the steps; Terminal and terminalOptions: the live
   // terminal's class and options; startStepping(): runs the chosen program
   // afresh in step mode, or null where no program runs (a recorded run);
-  // linkTo(program, step, keys): the link to a step, the page's by default.
-  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink }) {
+  // linkTo(program, step, keys): the link to a step, the page's by default;
+  // terminal: { focus(), focused() } of the live terminal, where there is one.
+  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink,
+    terminal = null }) {
     if (!document.getElementById('step-style')) {
       const style = document.createElement('style');
       style.id = 'step-style';
@@ -111,6 +123,7 @@ export class StepView {
     this.sender = null;
     this.program = null;
     this.linkTo = linkTo;
+    this.terminal = terminal;
     this.part('step-mode').hidden = !startStepping;
     this.wire(startStepping);
   }
@@ -154,6 +167,8 @@ export class StepView {
     this.part('step-timeline').hidden = true;
     this.panel.dataset.state = stepping ? 'stepping' : 'running';
     delete this.panel.dataset.step;
+    this.screen.restart();
+    this.say(stepping ? 'running' : 'ended');
     const buffer = stepping ? createStepBuffer(toStep ? STEP.to : STEP.into, toStep ?? 0) : null;
     this.sender = buffer ? new StepSender(buffer) : null;
     this.holding(false);
@@ -180,10 +195,27 @@ export class StepView {
     return this.heldLines.events.concat(parseTrace(this.heldLines.tail));
   }
 
+  // What step mode is doing, in words (SAYS).
+  say(state) {
+    this.part('step-state').textContent = SAYS[state];
+  }
+
+  // Step mode: the program waits for input, which is typed in the terminal:
+  // the keyboard goes there until the program is held again.
+  reading() {
+    if (!this.sender) return;
+    this.panel.dataset.state = 'reading';
+    this.say('reading');
+    this.terminal?.focus();
+  }
+
   // Step mode: the program is held, after the lines since its last stop.
+  // The keyboard comes back from the terminal to the step controls.
   paused({ lines }) {
     this.holding(true);
     this.panel.dataset.state = 'paused';
+    this.say('held');
+    if (this.terminal?.focused() || document.activeElement === document.body) this.part('step-into').focus();
     this.load(this.heldEvents(lines));
     this.go(this.toStep !== null ? Math.min(this.toStep, this.timeline.length) - 1 : this.timeline.length - 1);
     this.toStep = null;
@@ -208,6 +240,7 @@ export class StepView {
     this.sender = null;
     this.holding(false);
     this.panel.dataset.state = 'ended';
+    this.say('ended');
     this.load(events ?? this.heldEvents(''));
     if (this.timeline.length === 0) return;
     const wanted = this.toStep !== null ? Math.min(this.toStep, this.timeline.length) : this.timeline.length;
@@ -215,10 +248,14 @@ export class StepView {
     this.go(wanted - 1);
   }
 
+  // A step mode command; while the program waits for input it says so again
+  // and gives the keyboard back to the terminal.
   command(step) {
+    if (this.sender && this.panel.dataset.state === 'reading') this.reading();
     if (!this.sender || !this.held) return;
     this.holding(false);
     this.panel.dataset.state = 'stepping';
+    this.say('running');
     this.sender.send(step);
   }
 

@@ -15,7 +15,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
-import { waitForLastRow } from './page_waits.mjs';
+import { screenRows, waitForLastRow } from './page_waits.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
 
 const TIMEOUT_MS = 20_000;
@@ -293,5 +293,57 @@ test("scripts/trace's HTML file opens from the file system and steps", async () 
   assert.deepEqual(last.screen, ['...koji clan: 6', '8']);
   assert.deepEqual(await page.$eval('.step-mode', (controls) => controls.hidden), true);
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The step screen's last step after a run that follows another: its own run's
+// screen, whatever the earlier one drew.
+const endScreen = async (page) => {
+  await page.focus('#steps .step-slider');
+  await page.keyboard.press('End');
+  return (await shown(page, Number((await panel(page)).steps))).screen;
+};
+
+test('after Run again and after another program the step screen is of its own run', async () => {
+  const page = await finishedRun('fib_term', '...koji clan:', ['6'], '8');
+  assert.deepEqual(await endScreen(page), ['...koji clan: 6', '8']);
+  await page.click('#run-again');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await typeLine(page, '7');
+  await waitForLastRow(page, TIMEOUT_MS, '13');
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  assert.deepEqual(await endScreen(page), ['...koji clan: 7', '13']);
+  await page.evaluate(() => { location.hash = '#vowel_strip'; });
+  await waitForLastRow(page, TIMEOUT_MS, '...poruka:');
+  await typeLine(page, 'ab');
+  await waitForLastRow(page, TIMEOUT_MS, 'b');
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  assert.deepEqual(await endScreen(page), ['...poruka: ab', 'b']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('in step mode the keyboard is where its keys work: the terminal at a prompt, then the panel', async () => {
+  const page = await openPage('#fib_term');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await page.click('#steps .step-start');
+  await waitState(page, 'reading');
+  const inTerminal = () => page.evaluate(() => document.getElementById('terminal').contains(document.activeElement));
+  assert.ok(await inTerminal());
+  assert.match(await page.textContent('#steps .step-state'), /waits for input/);
+  // Step into at the prompt says so again and gives the keyboard back to the terminal.
+  await page.click('#steps .step-into');
+  assert.ok(await inTerminal());
+  await page.keyboard.type('6');
+  await page.keyboard.press('Enter');
+  await waitState(page, 'paused');
+  assert.equal(await page.evaluate(() => document.activeElement.className), 'step-into');
+  await page.keyboard.press('i');  // a step, not a key for the program
+  await page.waitForFunction(() => document.getElementById('steps').dataset.words?.startsWith('fib(4) called'),
+    null, { timeout: TIMEOUT_MS });
+  assert.equal((await screenRows(page))[0], '...koji clan: 6');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
