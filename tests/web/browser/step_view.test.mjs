@@ -144,10 +144,20 @@ test('fib_term 6 is held at each call and return, into 15 calls and out again', 
   // Held at fib(6): nothing of the result is written yet.
   await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows').textContent.includes('6'));
   assert.ok(!(await page.$eval('#terminal .xterm-rows > div:nth-child(2)', (row) => row.textContent)).includes('8'));
-  for (const words of INTO.slice(1)) assert.equal((await stepBy(page, 'i')).words, words);
+  // Each step's line of the listing: a call and a return of the base case at
+  // the base case's test, a return after calls at the line of the second.
+  for (const words of INTO.slice(1)) {
+    const step = await stepBy(page, 'i');
+    assert.equal(step.words, words);
+    assert.equal(step.line, words.endsWith('returned 1') || words.includes('called') ? '2' : '4', words);
+  }
+  assert.equal((await panel(page)).waiting, '4 4 4 4 8');  // each caller at its second call, main at its write
+  assert.equal(await page.textContent('#steps .step-line-words'),
+    'fib(2) runs line 2. fib(3), line 4: waits for fib(2).');
   const deepest = await shown(page, Number((await panel(page)).step));
-  assert.deepEqual(deepest.stack.slice(0, 3), ['level 5: fib(2), 8 bytes, 16,330 free',
-    'level 4: fib(3), 10 bytes, 16,338 free', 'level 3: fib(4), 10 bytes, 16,348 free']);
+  assert.deepEqual(deepest.stack.slice(0, 3), ['fib(2) at level 5: n = 2. 8 bytes here, 16,330 bytes free.',
+    'fib(3) at level 4: n = 3, first = 1. 10 bytes here, 16,338 bytes free.',
+    'fib(4) at level 3: n = 4, first = 1. 10 bytes here, 16,348 bytes free.']);
   for (const words of OUT) assert.equal((await stepBy(page, 'u')).words, words);
   // Out of the last routine: the program runs to its end.
   await page.focus('#steps .step-back');
@@ -231,7 +241,12 @@ test("jumping to count_up 3000's refusal shows level 2645 and 512 bytes free", a
   assert.equal(step.level, '2645');
   assert.equal(step.free, '512');
   assert.equal(step.words, 'count_from(2645) was refused at level 2645: 512 bytes free');
-  assert.equal(step.stack[0], 'level 2645: count_from(2645) refused, 6 bytes, 512 free');
+  assert.equal(step.stack[0], 'count_from(2645) at level 2645 was refused. 6 bytes here, 512 bytes free.');
+  // The refused call's line in the refusal's colour, the calls above it waiting at the same line.
+  assert.equal(step.line, '4');
+  assert.equal(await page.$eval('#steps .step-listing li:nth-child(4)', (item) => item.dataset.mark), 'refused');
+  assert.match(await page.textContent('#steps .step-line-words'),
+    /^The call count_from\(2645\) at line 4 was refused: the stack has no room for it\. count_from\(2643\), line 4: waits for count_from\(2644\)\.$/);
   assert.equal(step.stack.at(-1), 'and 2,634 more levels below');
   assert.ok(step.screen.at(-1).endsWith('2642 2643 2644'), step.screen.at(-1));
   await page.close();
