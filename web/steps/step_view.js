@@ -88,10 +88,9 @@ const STYLE = `
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
   #steps .step-stack li[data-refused="true"] { color: #b03020; }
-  #steps .step-stack .step-frame-bytes { color: #555; }
-  #steps .step-stack [data-changed="true"] { background: #fff1c9; }
+  #steps .step-stack [data-changed="true"] { background: #fff1c9; color: #1a1a1a; }
   #steps .step-listing { font-family: monospace; white-space: pre; padding-left: 3em; margin: .5em 0;
-    background: #fff; border: 1px solid #ccc; }
+    background: #fff; color: #1a1a1a; border: 1px solid #ccc; }
   #steps .step-listing li { padding: 0 .3em; border: 2px solid transparent; }
   #steps .step-listing li[data-mark="current"] { background: #fff1c9; border-color: #b36b00; }
   #steps .step-listing li[data-mark="returns"] { background: #e3f1e3; border-color: #2e6b2e; }
