@@ -41,6 +41,13 @@ const stepView = new DeferredObject(async () => {
   const { StepView } = await import('../steps/step_view.js');
   return new StepView(element('steps'), {
     Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+    terminal: {
+      focus: () => {
+        bringConsoleIntoView();
+        terminal.focus();
+      },
+      focused: () => element('terminal').contains(document.activeElement),
+    },
   });
 });
 let run = null;
@@ -135,6 +142,7 @@ function start(name, steps = {}) {
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
   thisRun.on('trace', ({ bytes }) => { events = readRecord(bytes); });
+  thisRun.on('reading', () => stepView.call('reading'));
   thisRun.on('paused', (held) => {
     stepView.call('paused', held);
     // A program held in step mode reports no counts of its own: the stack

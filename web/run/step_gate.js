@@ -94,6 +94,15 @@ export class StepGate {
     this.heldLevel = 0;  // the level that ran where the program was last held
     this.events = 0;
     this.lines = [];     // since the last stop
+    this.toldReading = false;
+  }
+
+  // The program waits for a key: the page is told once between two events,
+  // so that it can say so and hand the keyboard to the terminal.
+  reading() {
+    if (this.toldReading) return;
+    this.toldReading = true;
+    this.post({ kind: 'reading' });
   }
 
   breakPending() {
@@ -103,6 +112,7 @@ export class StepGate {
   // One event line, its line feed included, as the trace writes it. Without
   // shared memory, gives a promise while the program is held.
   event(line) {
+    this.toldReading = false;
     this.lines.push(line);
     ++this.events;
     const [kind, field] = line.split('\t', 2);

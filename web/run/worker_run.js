@@ -17,6 +17,7 @@
 //                             form trace_record.js reads
 //   paused    {lines, events} step mode: held at an event (step_gate.js), with
 //                             the lines since the last stop and the events so far
+//   reading   {}              step mode: the program waits for a key
 // The page dispatches on kind, so further kinds can be added beside these.
 // With a key buffer the program waits on shared memory (key_queue.js) and
 // runs in one call; without one its keys come as messages (key_messages.js)
@@ -93,7 +94,10 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
     ...trace,
     write: (address, size) => { if (size > 0) send('output', address, size); },
     set_farewell: (address, size) => send('farewell', address, size),
-    read: (address, capacity, timeoutMs) => keys.read(bytesAt(address, capacity), timeoutMs),
+    read: (address, capacity, timeoutMs) => {
+      if (timeoutMs < 0) gate?.reading();
+      return keys.read(bytesAt(address, capacity), timeoutMs);
+    },
     discard: () => keys.discard(),
     break_pending: () => caughtUp(() => (keys.breakPending() ? 1 : 0)),
     take_break: () => caughtUp(() => (keys.takeBreak() ? 1 : 0)),

@@ -11,9 +11,37 @@ import { StepScreen } from './step_screen.js';
 import { StepTree } from './step_tree.js';
 import { StepTimeline, callText } from './step_timeline.js';
 import { stepLink } from './step_link.js';
+import { LISTINGS } from './listings.js';
+import { StepLines, splitArgs } from './step_lines.js';
 import { wholeNumbers as number } from '../shared/whole_numbers.js';
 
 const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
+
+// What the panel says of step mode, each a whole sentence.
+const SAYS = {
+  running: 'The program runs to its next step.',
+  reading: 'The program waits for input: type it in the terminal and press Enter. '
+    + 'The steps go on after it.',
+  held: 'The program is held: Step into (I), Step over (O), Step out (U) or Continue (C).',
+  ended: '',
+};
+
+// What the listing shows at a step, each a whole sentence of named values.
+const byteWord = new Intl.PluralRules('en');
+const bytes = (count) => `${number.format(count)} ${byteWord.select(count) === 'one' ? 'byte' : 'bytes'}`;
+const LINE_SAYS = {
+  runs: ({ call, line }) => `${call} runs line ${line}.`,
+  returns: ({ call, line, result }) => `${call} gives back ${result} at line ${line}.`,
+  returnsNothing: ({ call, line }) => `${call} is done at line ${line}.`,
+  refused: ({ call, line }) => `The call ${call} at line ${line} was refused: the stack has no room for it.`,
+  waits: ({ call, line, callee }) => `${call}, line ${line}: waits for ${callee}.`,
+  frame: ({ call, level, values }) => (values === '' ? `${call} at level ${level}.`
+    : `${call} at level ${level}: ${values}.`),
+  frameRefused: ({ call, level }) => `${call} at level ${level} was refused.`,
+  frameBytes: ({ used, free }) => `${bytes(used)} here, ${bytes(free)} free.`,
+  moreLevels: ({ count }) => (byteWord.select(count) === 'one' ? `and ${number.format(count)} more level below`
+    : `and ${number.format(count)} more levels below`),
+};
 
 const TEMPLATE = `
   <h2>Steps</h2>
@@ -24,6 +52,7 @@ const TEMPLATE = `
     <button type="button" class="step-out" aria-keyshortcuts="U" disabled>Step out (U)</button>
     <button type="button" class="step-continue" aria-keyshortcuts="C" disabled>Continue (C)</button>
   </p>
+  <p class="step-state" role="status" aria-live="polite"></p>
   <div class="step-timeline" hidden>
     <p class="step-moves">
       <button type="button" class="step-back" aria-keyshortcuts="B">Back (B)</button>
@@ -41,6 +70,8 @@ const TEMPLATE = `
     </p>
     <p class="step-words" role="status" aria-live="polite"></p>
     <p class="step-note"></p>
+    <p class="step-line-words" aria-live="polite"></p>
+    <ol class="step-listing" aria-label="The routine's lines"></ol>
     <div class="step-screen" aria-hidden="true" inert></div>
     <pre class="step-screen-text" aria-label="The screen at this step"></pre>
     <h3>The stack at this step</h3>
@@ -58,6 +89,14 @@ const STYLE = `
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
   #steps .step-stack li[data-refused="true"] { color: #b03020; }
+  #steps .step-stack [data-changed="true"] { background: #fff1c9; color: #1a1a1a; }
+  #steps .step-listing { font-family: monospace; white-space: pre; padding-left: 3em; margin: .5em 0;
+    background: #fff; color: #1a1a1a; border: 1px solid #ccc; }
+  #steps .step-listing li { padding: 0 .3em; border: 2px solid transparent; }
+  #steps .step-listing li[data-mark="current"] { background: #fff1c9; border-color: #b36b00; }
+  #steps .step-listing li[data-mark="returns"] { background: #e3f1e3; border-color: #2e6b2e; }
+  #steps .step-listing li[data-mark="refused"] { background: #fbe3df; border-color: #b03020; }
+  #steps .step-listing li[data-mark="waiting"] { border-color: #b36b00; border-style: dashed; }
   #steps .step-tree { overflow: auto; max-height: 32em; background: #fff; }
   #steps .step-tree g[data-state="later"] { opacity: .2; }
   #steps .step-tree g[data-state="later"] text + text,
@@ -92,8 +131,10 @@ export class StepView {
   // panel: the place of the steps; Terminal and terminalOptions: the live
   // terminal's class and options; startStepping(): runs the chosen program
   // afresh in step mode, or null where no program runs (a recorded run);
-  // linkTo(program, step, keys): the link to a step, the page's by default.
-  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink }) {
+  // linkTo(program, step, keys): the link to a step, the page's by default;
+  // terminal: { focus(), focused() } of the live terminal, where there is one.
+  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink,
+    terminal = null }) {
     if (!document.getElementById('step-style')) {
       const style = document.createElement('style');
       style.id = 'step-style';
@@ -112,6 +153,7 @@ export class StepView {
     this.sender = null;
     this.program = null;
     this.linkTo = linkTo;
+    this.terminal = terminal;
     this.part('step-mode').hidden = !startStepping;
     this.wire(startStepping);
   }
@@ -156,6 +198,8 @@ export class StepView {
     this.part('step-timeline').hidden = true;
     this.panel.dataset.state = stepping ? 'stepping' : 'running';
     delete this.panel.dataset.step;
+    this.screen.restart();
+    this.say(stepping ? 'running' : 'ended');
     const buffer = stepping ? createStepBuffer(toStep ? STEP.to : STEP.into, toStep ?? 0) : null;
     this.sender = buffer ? new StepSender(buffer) : null;
     this.holding(false);
@@ -182,10 +226,27 @@ export class StepView {
     return this.heldLines.events.concat(parseTrace(this.heldLines.tail));
   }
 
+  // What step mode is doing, in words (SAYS).
+  say(state) {
+    this.part('step-state').textContent = SAYS[state];
+  }
+
+  // Step mode: the program waits for input, which is typed in the terminal:
+  // the keyboard goes there until the program is held again.
+  reading() {
+    if (!this.sender) return;
+    this.panel.dataset.state = 'reading';
+    this.say('reading');
+    this.terminal?.focus();
+  }
+
   // Step mode: the program is held, after the lines since its last stop.
+  // The keyboard comes back from the terminal to the step controls.
   paused({ lines }) {
     this.holding(true);
     this.panel.dataset.state = 'paused';
+    this.say('held');
+    if (this.terminal?.focused() || document.activeElement === document.body) this.part('step-into').focus();
     this.load(this.heldEvents(lines));
     this.go(this.toStep !== null ? Math.min(this.toStep, this.timeline.length) - 1 : this.timeline.length - 1);
     this.toStep = null;
@@ -210,6 +271,7 @@ export class StepView {
     this.sender = null;
     this.holding(false);
     this.panel.dataset.state = 'ended';
+    this.say('ended');
     this.load(events ?? this.heldEvents(''));
     if (this.timeline.length === 0) return;
     const wanted = this.toStep !== null ? Math.min(this.toStep, this.timeline.length) : this.timeline.length;
@@ -217,10 +279,14 @@ export class StepView {
     this.go(wanted - 1);
   }
 
+  // A step mode command; while the program waits for input it says so again
+  // and gives the keyboard back to the terminal.
   command(step) {
+    if (this.sender && this.panel.dataset.state === 'reading') this.reading();
     if (!this.sender || !this.held) return;
     this.holding(false);
     this.panel.dataset.state = 'stepping';
+    this.say('running');
     this.sender.send(step);
   }
 
@@ -243,6 +309,13 @@ export class StepView {
     this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
     this.panel.dataset.steps = String(count);
     this.tree.load(this.timeline, this.program);
+    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline);
+    this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
+    this.shownValues = new Map();
     this.part('step-note').textContent = this.timeline.cut
       ? 'The record was cut: the later calls ran, but only the ones above can be stepped.' : '';
   }
@@ -275,24 +348,90 @@ export class StepView {
     this.part('step-link').href = this.linkTo(this.program, at + 1, this.keys);
     const shownFor = this.screen.show(timeline.outputAt[at]);
     this.drawStack(at);
+    this.markLines(at);
     this.tree.show(at);
     Object.assign(this.panel.dataset, {
       step: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
     });
   }
 
+  // The listing at step at: the line that runs marked, the lines where the
+  // calls further up go on outlined; the same in words.
+  markLines(at) {
+    const { current, waiting } = this.lines.at(at);
+    const items = this.part('step-listing').children;
+    for (const item of items) {
+      delete item.dataset.mark;
+      item.removeAttribute('aria-current');
+    }
+    const events = this.timeline.events;
+    const said = [];
+    if (current) {
+      const e = events[current.call];
+      const values = { call: callText(e), line: current.line + 1 };
+      const item = items[current.line];
+      item.dataset.mark = current.kind === 'runs' ? 'current' : current.kind;
+      item.setAttribute('aria-current', 'step');
+      if (current.kind === 'returns') {
+        const result = events[at].result;
+        said.push(result === '' ? LINE_SAYS.returnsNothing(values) : LINE_SAYS.returns({ ...values, result }));
+      } else {
+        said.push(LINE_SAYS[current.kind](values));
+      }
+    }
+    for (const { line, call, child } of waiting) {
+      if (!items[line].dataset.mark) items[line].dataset.mark = 'waiting';
+      said.push(LINE_SAYS.waits({ call: callText(events[call]), line: line + 1, callee: callText(events[child]) }));
+    }
+    this.part('step-line-words').textContent = said.slice(0, 2).join(' ');
+    this.panel.dataset.line = current ? String(current.line + 1) : '';
+    this.panel.dataset.waiting = waiting.map(({ line }) => line + 1).join(' ');
+  }
+
+  // A frame's named values at step at: its parameters, and the results of
+  // the calls it made that it keeps under a name.
+  frameValues(call, at) {
+    const e = this.timeline.events[call];
+    const routine = this.lines.routines.get(e.routine);
+    if (!routine) return '';
+    const args = splitArgs(e.args);
+    const values = routine.params.map((name, k) => `${name} = ${args[k] ?? '?'}`);
+    for (const child of this.lines.madeBy(call, at)) {
+      const back = this.timeline.returnOf[child];
+      const named = this.lines.callLine(call, child, at)?.named;
+      if (named && back !== -1 && back <= at) values.push(`${named} = ${this.timeline.events[back].result}`);
+    }
+    return values.join(', ');
+  }
+
   drawStack(at) {
     const { frames, depth } = this.timeline.stackAt(at, SHOWN_FRAMES);
-    const items = frames.map((frame) => {
+    const open = [...this.timeline.openCalls(at)];
+    const values = new Map();
+    const items = frames.map((frame, k) => {
       const item = document.createElement('li');
       item.dataset.refused = String(Boolean(frame.refused));
-      item.textContent = `level ${frame.level}: ${callText(frame)}${frame.refused ? ' refused' : ''}, `
-        + `${number.format(frame.bytes)} bytes, ${number.format(frame.free)} free`;
+      const call = this.timeline.callEvent(open[k] + 1);
+      const named = { call: callText(frame), level: frame.level,
+        values: call >= 0 && !frame.refused ? this.frameValues(call, at) : '' };
+      const words = document.createElement('span');
+      words.className = 'step-frame-values';
+      if (frame.refused) words.textContent = LINE_SAYS.frameRefused(named);
+      else words.textContent = LINE_SAYS.frame(named);
+      const key = `${frame.level} ${named.call}`;
+      values.set(key, words.textContent);
+      if (this.shownValues.has(key) && this.shownValues.get(key) !== words.textContent) words.dataset.changed = 'true';
+      if (!this.shownValues.has(key) && this.shownValues.size > 0 && k === 0) words.dataset.changed = 'true';
+      const room = document.createElement('span');
+      room.className = 'step-frame-bytes';
+      room.textContent = ` ${LINE_SAYS.frameBytes({ used: frame.bytes, free: frame.free })}`;
+      item.append(words, room);
       return item;
     });
+    this.shownValues = values;
     if (depth > frames.length) {
       const rest = document.createElement('li');
-      rest.textContent = `and ${number.format(depth - frames.length)} more levels below`;
+      rest.textContent = LINE_SAYS.moreLevels({ count: depth - frames.length });
       items.push(rest);
     }
     this.part('step-stack').replaceChildren(...items);
