@@ -101,7 +101,7 @@ function readRecord(bytes) {
   return recordReader.then(({ recordEvents }) => recordEvents(bytes)).catch(() => null);
 }
 
-// steps: step mode's { stepping, toStep } (step_view.js), or none; in step
+// steps: step mode's { stepping, toStep, toEvent, speed } (step_view.js), or none; in step
 // mode the Steps panel is loaded.
 function start(name, steps = {}) {
   run?.stop();
@@ -160,18 +160,19 @@ function choose(name) {
   start(name);
 }
 
-// #NAME starts program NAME; #NAME/step/N/KEYS runs it on KEYS to step N,
+// #NAME starts program NAME; #NAME/at/N/SPEED/KEYS (step_link.js) runs it on KEYS to step N,
 // once the Steps panel is loaded (unless another run has started by then).
 // Gives whether the link names a program.
 function startFromLink() {
-  const { program, step, keys } = readLink(location.hash);
+  const { program, step, event, speed, keys } = readLink(location.hash);
   if (!PROGRAMS.some(({ name }) => name === program)) return false;
+  const held = step !== null || event !== null;
   const begin = () => {
-    start(program, step === null ? {} : { stepping: true, toStep: step });
+    start(program, held ? { stepping: true, toStep: step, toEvent: event, speed } : {});
     run.type(keys);
     stepView.call('recordKeys', keys);
   };
-  if (step === null) {
+  if (!held) {
     begin();
   } else {
     const startsBefore = starts;

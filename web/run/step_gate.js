@@ -9,15 +9,22 @@
 // The buffer: three 32-bit words.
 //   SIGNAL   counted up by the page at every command: the worker waits on it
 //   COMMAND  what to run to: one of STEP below
-//   TARGET   for STEP.to, the number of the event to stop at, from 1
+//   TARGET   for STEP.to, the number of the step to stop at, from 1; for
+//            STEP.toEvent, of the event whose step to stop at
 // Without shared memory the buffer is { command, target, port }: the first
 // command, and the worker's end of the channel, given in the transfer list
 // of the message that starts the run (stepTransfer); each message on it is
 // { command, target }.
-// The gate stops only at a call, a return or a refusal of a routine (the
-// main part's level 0 runs through), and always at a refusal, the last event.
+// The gate stops only at the timeline's line steps (step_timeline.js: every
+// event but a hold or a release, by the same rules of into, over and out),
+// of a routine (the main part's level 0 runs through, and the end is the
+// run's end), and always at a refusal, the last event.
 
 import { sharedMemory } from './key_messages.js';
+
+// Whether an event of this kind is a line step of its own: a hold or a
+// release of stack bytes is folded into the step after it (step_timeline.js).
+export const isStepKind = (kind) => kind !== 'hold' && kind !== 'release';
 
 const SIGNAL = 0;
 const COMMAND = 1;
@@ -27,11 +34,12 @@ const BREAK_POLL_MS = 50;  // while held, how soon the break key lets the progra
 const pageEnds = new WeakMap();  // a step buffer without shared memory: the page's port
 
 export const STEP = Object.freeze({
-  into: 1,      // to the next call or return
-  over: 2,      // to the next one at this level or above: the calls below run through
-  out: 3,       // to the return of the call now running
+  into: 1,      // to the next step
+  over: 2,      // to the next one of this call's level or above: the calls below run through
+  out: 3,       // to the return of the call that runs
   finish: 4,    // to the end, without stopping ("Continue")
-  to: 5,        // to event TARGET, or the end
+  to: 5,        // to step TARGET, or the end
+  toEvent: 6,   // to the step of event TARGET, or the end
 });
 
 export function createStepBuffer(command = STEP.into, target = 0) {
@@ -90,9 +98,11 @@ export class StepGate {
       this.port.onmessage = ({ data }) => this.resume?.(data);
       this.resume = null;
     }
-    this.level = -1;     // the level that runs now
-    this.heldLevel = 0;  // the level that ran where the program was last held
+    this.level = -1;        // the level that runs now
+    this.heldOwner = 0;     // the level of the call whose step the program was last held at
+    this.heldRunning = 0;   // the level that ran after that step
     this.events = 0;
+    this.steps = 0;
     this.lines = [];     // since the last stop
     this.toldReading = false;
   }
@@ -116,27 +126,32 @@ export class StepGate {
     this.lines.push(line);
     ++this.events;
     const [kind, field] = line.split('\t', 2);
-    const level = Number(field);
-    if (kind === 'call') this.level = level;
-    if (kind === 'return') this.level = level - 1;
-    if (!this.stopsAt(kind, level)) return undefined;
+    const leveled = kind === 'call' || kind === 'return' || kind === 'refuse';
+    const owner = leveled ? Number(field) : this.level;  // the level of the call the step is of
+    if (kind === 'call') this.level = owner;
+    if (kind === 'return') this.level = owner - 1;
+    if (!isStepKind(kind)) return undefined;  // folded into the step after it
+    ++this.steps;
+    if (!this.stopsAt(kind, owner)) return undefined;
+    this.heldOwner = owner;
     return this.words ? this.hold() : this.holdForMessage();
   }
 
-  stopsAt(kind, level) {
+  stopsAt(kind, owner) {
     if (this.command === STEP.finish || this.breakPending()) return false;
-    if (this.command === STEP.to) return this.events >= this.target;
+    if (this.command === STEP.to) return this.steps >= this.target;
+    if (this.command === STEP.toEvent) return this.events >= this.target;
     if (kind === 'refuse') return true;
-    if ((kind !== 'call' && kind !== 'return') || level < 1) return false;
-    if (this.command === STEP.over) return this.level <= this.heldLevel;
-    if (this.command === STEP.out) return this.level < this.heldLevel;
+    if (owner < 1 || kind === 'end') return false;  // the end is shown as the run ends
+    if (this.command === STEP.over) return owner <= this.heldOwner;
+    if (this.command === STEP.out) return kind === 'return' && owner <= this.heldRunning;
     return true;
   }
 
   // Sends what ran since the last stop.
   pause() {
-    this.heldLevel = this.level;
-    this.post({ kind: 'paused', lines: this.lines.join(''), events: this.events });
+    this.heldRunning = this.level;
+    this.post({ kind: 'paused', lines: this.lines.join(''), events: this.events, steps: this.steps });
     this.lines = [];
   }
 

@@ -2,10 +2,12 @@
 // timeline of the steps over the run's trace and transcript, which the page
 // holds in <script type="application/json" id="recorded-run">
 //   {program, trace, transcript}   transcript: its bytes in base64
-// The link #N shows step N.
+// The link #PROGRAM/at/N/SPEED/ shows step N (step_link.js), played at
+// SPEED; an older #N, the step that event N is folded into.
 import { Terminal } from '../xterm/xterm.mjs';
 import { StepView } from './step_view.js';
 import { parseTrace } from '../trace/trace_events.js';
+import { readLink, stepLink } from './step_link.js';
 
 const run = JSON.parse(document.getElementById('recorded-run').textContent);
 const transcript = Uint8Array.from(atob(run.transcript), (ch) => ch.charCodeAt(0));
@@ -13,12 +15,21 @@ const view = new StepView(document.getElementById('steps'), {
   Terminal,
   terminalOptions: { cols: 80, rows: 25, fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace' },
   startStepping: null,
-  linkTo: (program, step) => `#${step}`,
+  linkTo: (program, step, keys, speed) => stepLink(program, step, '', speed),
 });
-const wanted = () => Number(location.hash.slice(1)) || null;
-view.start(run.program, { toStep: wanted() });
+// The link's step as { toStep, toEvent, speed }.
+function wanted() {
+  const hash = location.hash.slice(1);
+  if (/^\d+$/.test(hash)) return { toStep: null, toEvent: Number(hash), speed: null };
+  const { step, event, speed } = readLink(hash);
+  return { toStep: step, toEvent: event, speed };
+}
+view.start(run.program, wanted());
 view.recordOutput(transcript);
 view.end(parseTrace(run.trace));
 window.addEventListener('hashchange', () => {
-  if (wanted() !== null) view.go(wanted() - 1);
+  const { toStep, toEvent, speed } = wanted();
+  if (speed !== null) view.setSpeed(speed);
+  if (toStep !== null) view.go(toStep - 1);
+  else if (toEvent !== null) view.go(view.timeline.stepOf[Math.min(toEvent, view.timeline.length) - 1]);
 });

@@ -4,7 +4,22 @@
 // at. Built once in one pass over the events, so that any step's stack, words
 // and screen position then take time in the depth of the stack, not in the
 // length of the run. Shared by the page and by scripts/trace's HTML file.
+//
+// The steps a student moves through are the timeline's line steps: every
+// event but a hold or a release of stack bytes, which is folded into the
+// step that follows it (the call it holds across, the return it gives back
+// before). Each step is shown as its event, and belongs to the call whose
+// line it marks: a call and a return to the called routine, a refusal to the
+// refused call, an output to the call that writes. On those steps:
+//   into   the next step, entering the calls
+//   over   the next step of this call's level or above: the calls it makes
+//          run through, and after its return the next line of its caller
+//   out    the return of the call that runs after this step (after a return,
+//          its caller's)
+// and each of them at the latest at a refusal or the end.
+// step_gate.js holds a running program by the same rules.
 import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { isStepKind } from '../run/step_gate.js';
 
 const NONE = -1;
 
@@ -60,6 +75,59 @@ export class StepTimeline {
       this.frameAt[i] = open;
       this.callsAt[i] = this.callEvents.length;
     }
+    // The line steps: each one's event, and each event's step (the one it is folded into).
+    const steps = [];
+    this.stepOf = new Int32Array(count);
+    for (let i = 0; i < count; ++i) if (isStepKind(events[i].kind)) steps.push(i);
+    this.steps = Int32Array.from(steps);
+    for (let i = 0, s = 0; i < count; ++i) {
+      while (s < steps.length - 1 && steps[s] < i) ++s;
+      this.stepOf[i] = s;
+    }
+  }
+
+  // The steps in all.
+  get stepCount() {
+    return this.steps.length;
+  }
+
+  // The level of the call that step s belongs to (the main part's 0).
+  ownerLevel(s) {
+    const e = this.events[this.steps[s]];
+    if (e.kind === 'call' || e.kind === 'return' || e.kind === 'refuse') return e.level;
+    return Math.max(this.levelAt(this.steps[s]), 0);
+  }
+
+  // The first step after s that wanted(t) accepts, else the last step.
+  nextStep(s, wanted) {
+    for (let t = s + 1; t < this.steps.length; ++t) if (wanted(t)) return t;
+    return Math.max(this.steps.length - 1, s);
+  }
+
+  // Which steps after s a move ('into', 'over', 'out') may stop at.
+  stopsFor(move, s) {
+    if (move === 'into') return () => true;
+    if (move === 'over') {
+      const level = this.ownerLevel(s);
+      return (t) => this.ownerLevel(t) <= level || this.events[this.steps[t]].kind === 'refuse';
+    }
+    const running = this.levelAt(this.steps[s]);
+    return (t) => {
+      const e = this.events[this.steps[t]];
+      return (e.kind === 'return' && e.level <= running) || e.kind === 'refuse' || e.kind === 'end';
+    };
+  }
+
+  into(s) {
+    return this.nextStep(s, this.stopsFor('into', s));
+  }
+
+  over(s) {
+    return this.nextStep(s, this.stopsFor('over', s));
+  }
+
+  out(s) {
+    return this.nextStep(s, this.stopsFor('out', s));
   }
 
   // The call that the call at event at was made under at level 0, or NONE.
@@ -135,7 +203,7 @@ export class StepTimeline {
       case 'release':
         return `${inCall} gives back ${number.format(e.bytes)} held bytes, ${free}`;
       case 'output':
-        return `the screen shows what ${inCall} wrote: ${number.format(e.bytes)} bytes in all`;
+        return `${inCall} writes to the screen`;
       case 'cut':
         return `the record ends here, at call ${number.format(e.calls)}: later events were not kept`;
       case 'end':

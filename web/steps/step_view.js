@@ -1,6 +1,8 @@
 // The steps of a run: the controls of step mode while the program is held
 // (Step into, Step over, Step out, Continue), and the timeline over every
-// event recorded so far: a slider with Back and Forward, the jumps to the
+// line step recorded so far (step_timeline.js): Step into, over and out on
+// it too, a slider with Back and Forward, Play forwards and backwards at a
+// chosen speed (step_play.js), the jumps to the
 // refusal and to a call, the step in words, the screen as it was, the stack
 // of that moment and the call tree with the current call marked. The panel's
 // data attributes (state, step, steps, level, free, words, and shownFor: the
@@ -11,6 +13,7 @@ import { StepScreen } from './step_screen.js';
 import { StepTree } from './step_tree.js';
 import { StepTimeline, callText } from './step_timeline.js';
 import { stepLink } from './step_link.js';
+import { SPEEDS, StepPlayer, clampSpeed } from './step_play.js';
 import { LISTINGS } from './listings.js';
 import { StepLines, splitArgs } from './step_lines.js';
 import { wholeNumbers as number } from '../shared/whole_numbers.js';
@@ -24,6 +27,20 @@ const SAYS = {
     + 'The steps go on after it.',
   held: 'The program is held: Step into (I), Step over (O), Step out (U) or Continue (C).',
   ended: '',
+};
+
+// What Play's controls say, each a whole sentence or a button's name.
+const stepWord = new Intl.PluralRules('en');
+const PLAY_SAYS = {
+  play: 'Play (P)',
+  pause: 'Pause (P)',
+  playBack: 'Play backwards (A)',
+  pauseBack: 'Pause (A)',
+  speed: ({ speed }) => (stepWord.select(speed) === 'one' ? `${number.format(speed)} step a second`
+    : `${number.format(speed)} steps a second`),
+  playing: ({ speed }) => `Playing forwards, ${PLAY_SAYS.speed({ speed })}.`,
+  playingBack: ({ speed }) => `Playing backwards, ${PLAY_SAYS.speed({ speed })}.`,
+  paused: ({ step, steps }) => `Paused at step ${number.format(step)} of ${number.format(steps)}.`,
 };
 
 // What the listing shows at a step, each a whole sentence of named values.
@@ -61,6 +78,14 @@ const TEMPLATE = `
       <button type="button" class="step-forward" aria-keyshortcuts="F">Forward (F)</button>
       <span class="step-number"></span>
     </p>
+    <p class="step-play">
+      <button type="button" class="step-play-back" aria-keyshortcuts="A" aria-pressed="false"></button>
+      <button type="button" class="step-play-forward" aria-keyshortcuts="P" aria-pressed="false"></button>
+      <label>Speed <input type="range" class="step-speed" min="${SPEEDS.least}" max="${SPEEDS.most}"
+        value="${SPEEDS.first}"></label>
+      <output class="step-speed-words"></output>
+      <span class="step-play-state" role="status" aria-live="polite"></span>
+    </p>
     <p class="step-jumps">
       <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden>Jump to the refusal (R)</button>
       <label>Jump to call <input type="number" class="step-call" min="1" value="1"></label>
@@ -83,7 +108,7 @@ const TEMPLATE = `
 
 const STYLE = `
   #steps { max-width: calc(80ch + 2rem); }
-  #steps .step-moves, #steps .step-jumps { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
+  #steps .step-moves, #steps .step-jumps, #steps .step-play { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
   #steps .step-slider { flex: 1 1 12em; }
   #steps .step-screen { box-sizing: border-box; padding: 4px; background: #000; overflow: hidden; }
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
@@ -155,26 +180,79 @@ export class StepView {
     this.linkTo = linkTo;
     this.terminal = terminal;
     this.part('step-mode').hidden = !startStepping;
+    this.player = new StepPlayer({
+      move: (direction) => this.playStep(direction),
+      changed: (direction) => this.showPlay(direction),
+    });
     this.wire(startStepping);
+    this.setSpeed(SPEEDS.first);
+    this.showPlay(0);
+  }
+
+  // One step of Play: gives whether Play goes on. In step mode, played on
+  // from the step the program is held at, it lets the program go on by one
+  // step, and waits while the program runs or waits for input.
+  playStep(direction) {
+    const last = this.timeline ? this.timeline.stepCount - 1 : -1;
+    if (direction > 0 && this.sender && this.step >= last) {
+      if (this.held && this.panel.dataset.state === 'paused') this.command(STEP.into);
+      return true;
+    }
+    const next = this.step + direction;
+    if (next < 0 || next > last) return false;
+    this.go(next);
+    return direction > 0 ? next < last || this.sender !== null : next > 0;
+  }
+
+  // Play's buttons and words, as it plays the way direction says (0: paused).
+  showPlay(direction) {
+    const forward = this.part('step-play-forward');
+    const back = this.part('step-play-back');
+    forward.textContent = direction > 0 ? PLAY_SAYS.pause : PLAY_SAYS.play;
+    back.textContent = direction < 0 ? PLAY_SAYS.pauseBack : PLAY_SAYS.playBack;
+    forward.setAttribute('aria-pressed', String(direction > 0));
+    back.setAttribute('aria-pressed', String(direction < 0));
+    this.panel.dataset.playing = String(direction);
+    const speed = this.player.speed;
+    this.part('step-play-state').textContent = direction > 0 ? PLAY_SAYS.playing({ speed })
+      : direction < 0 ? PLAY_SAYS.playingBack({ speed })
+        : this.timeline?.stepCount ? PLAY_SAYS.paused({ step: this.step + 1, steps: this.timeline.stepCount }) : '';
+  }
+
+  setSpeed(speed) {
+    this.player.setSpeed(speed);
+    const field = this.part('step-speed');
+    field.value = String(this.player.speed);
+    const words = PLAY_SAYS.speed({ speed: this.player.speed });
+    field.setAttribute('aria-valuetext', words);
+    this.part('step-speed-words').textContent = words;
+    this.panel.dataset.speed = String(this.player.speed);
+    if (this.timeline?.stepCount) this.part('step-link').href = this.linkTo(this.program, this.step + 1, this.keys, this.player.speed);
   }
 
   wire(startStepping) {
     const on = (name, act) => this.part(name).addEventListener('click', act);
     on('step-start', () => startStepping?.());
-    on('step-into', () => this.command(STEP.into));
-    on('step-over', () => this.command(STEP.over));
-    on('step-out', () => this.command(STEP.out));
+    on('step-into', () => this.command(STEP.into, 'into'));
+    on('step-over', () => this.command(STEP.over, 'over'));
+    on('step-out', () => this.command(STEP.out, 'out'));
+    on('step-play-forward', () => this.player.toggle(1));
+    on('step-play-back', () => this.player.toggle(-1));
+    this.part('step-speed').addEventListener('input', (event) => this.setSpeed(event.target.value));
     on('step-continue', () => this.command(STEP.finish));
     on('step-back', () => this.go(this.step - 1));
     on('step-forward', () => this.go(this.step + 1));
-    on('step-refusal', () => this.go(this.timeline.refusalEvent));
+    on('step-refusal', () => this.go(this.timeline.stepOf[this.timeline.refusalEvent]));
     on('step-call-go', () => this.goToCall());
-    this.part('step-slider').addEventListener('input', (event) => this.go(Number(event.target.value) - 1));
+    this.part('step-slider').addEventListener('input', (event) => {
+      this.player.pause();
+      this.go(Number(event.target.value) - 1);
+    });
     this.part('step-call').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') this.goToCall();
     });
     const keys = { s: 'step-start', i: 'step-into', o: 'step-over', u: 'step-out', c: 'step-continue',
-      b: 'step-back', f: 'step-forward', r: 'step-refusal' };
+      b: 'step-back', f: 'step-forward', r: 'step-refusal', p: 'step-play-forward', a: 'step-play-back' };
     this.panel.addEventListener('keydown', (event) => {
       if (event.target.matches('input') || event.ctrlKey || event.altKey || event.metaKey) return;
       const button = keys[event.key.toLowerCase()] && this.part(keys[event.key.toLowerCase()]);
@@ -185,22 +263,28 @@ export class StepView {
   }
 
   // A new run of program begins: in step mode when stepping, held first at
-  // its first routine call, or at event toStep (from 1) when it is given.
+  // its first routine call, or at step toStep (from 1) or at the step of
+  // event toEvent when one is given; speed: Play's, where one is given.
   // Gives the step buffer for the run, or none.
-  start(program, { stepping = false, toStep = null } = {}) {
+  start(program, { stepping = false, toStep = null, toEvent = null, speed = null } = {}) {
+    this.player.pause();
+    if (speed !== null) this.setSpeed(speed);
     this.program = program;
     this.part('step-start').disabled = false;  // a program is chosen: it can be stepped
     this.output = new OutputRecord();
     this.keys = '';
     this.heldLines = { events: [], tail: '' };  // the lines held at so far, read
     this.toStep = toStep;
+    this.toEvent = toStep === null ? toEvent : null;
     this.timeline = null;
     this.part('step-timeline').hidden = true;
     this.panel.dataset.state = stepping ? 'stepping' : 'running';
     delete this.panel.dataset.step;
     this.screen.restart();
     this.say(stepping ? 'running' : 'ended');
-    const buffer = stepping ? createStepBuffer(toStep ? STEP.to : STEP.into, toStep ?? 0) : null;
+    const [command, target] = toStep !== null ? [STEP.to, toStep]
+      : this.toEvent !== null ? [STEP.toEvent, this.toEvent] : [STEP.into, 0];
+    const buffer = stepping ? createStepBuffer(command, target) : null;
     this.sender = buffer ? new StepSender(buffer) : null;
     this.holding(false);
     return buffer;
@@ -248,8 +332,18 @@ export class StepView {
     this.say('held');
     if (this.terminal?.focused() || document.activeElement === document.body) this.part('step-into').focus();
     this.load(this.heldEvents(lines));
-    this.go(this.toStep !== null ? Math.min(this.toStep, this.timeline.length) - 1 : this.timeline.length - 1);
+    this.go(this.wantedStep());
+  }
+
+  // The step a link asked for, once (the last one when it asked for none).
+  wantedStep() {
+    const timeline = this.timeline;
+    let wanted = timeline.stepCount - 1;
+    if (this.toStep !== null) wanted = Math.min(this.toStep, timeline.stepCount) - 1;
+    else if (this.toEvent !== null) wanted = timeline.stepOf[Math.min(this.toEvent, timeline.length) - 1];
     this.toStep = null;
+    this.toEvent = null;
+    return wanted;
   }
 
   // The counts at the event the program is held at, in the stack view's
@@ -274,15 +368,26 @@ export class StepView {
     this.say('ended');
     this.load(events ?? this.heldEvents(''));
     if (this.timeline.length === 0) return;
-    const wanted = this.toStep !== null ? Math.min(this.toStep, this.timeline.length) : this.timeline.length;
-    this.toStep = null;
-    this.go(wanted - 1);
+    this.go(this.wantedStep());
   }
 
-  // A step mode command; while the program waits for input it says so again
-  // and gives the keyboard back to the terminal.
-  command(step) {
-    if (this.sender && this.panel.dataset.state === 'reading') this.reading();
+  // Step into, over or out (move: the timeline's) from the step shown. In
+  // step mode, from the step the program is held at, it is the program's
+  // command; while the program waits for input it says so again and gives
+  // the keyboard back to the terminal.
+  command(step, move = null) {
+    if (this.sender && this.panel.dataset.state === 'reading') {
+      this.reading();
+      return;
+    }
+    const last = this.timeline ? this.timeline.stepCount - 1 : -1;
+    if (move !== null && this.timeline && !(this.sender && this.step >= last)) {
+      const to = this.timeline[move](this.step);
+      if (to !== this.step || !this.sender) {
+        this.go(to);
+        return;
+      }
+    }
     if (!this.sender || !this.held) return;
     this.holding(false);
     this.panel.dataset.state = 'stepping';
@@ -294,9 +399,10 @@ export class StepView {
   // one pressed keeps the focus while the program runs to its next stop.
   holding(held) {
     this.held = held;
-    for (const name of ['step-into', 'step-over', 'step-out', 'step-continue']) {
-      this.part(name).disabled = this.sender === null;
+    for (const name of ['step-into', 'step-over', 'step-out']) {
+      this.part(name).disabled = this.sender === null && !this.timeline?.stepCount;
     }
+    this.part('step-continue').disabled = this.sender === null;
   }
 
   load(events) {
@@ -304,10 +410,11 @@ export class StepView {
     this.screen.record(this.output.view());
     const count = this.timeline.length;
     this.part('step-timeline').hidden = count === 0;
-    this.part('step-slider').max = String(Math.max(count, 1));
+    this.part('step-slider').max = String(Math.max(this.timeline.stepCount, 1));
     this.part('step-call').max = String(Math.max(this.timeline.callEvents.length, 1));
     this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
-    this.panel.dataset.steps = String(count);
+    this.panel.dataset.steps = String(this.timeline.stepCount);
+    this.holding(this.held);
     this.tree.load(this.timeline, this.program);
     this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline);
     this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
@@ -332,26 +439,27 @@ export class StepView {
     field.setCustomValidity(refusal);
     field.setAttribute('aria-invalid', String(refusal !== ''));
     this.part('step-call-note').textContent = refusal;
-    if (refusal === '') this.go(at);
+    if (refusal === '') this.go(this.timeline.stepOf[at]);
   }
 
-  // Shows event i of the timeline: everything as it was at that moment.
-  go(i) {
+  // Shows line step s of the timeline: everything as it was at that moment.
+  go(s) {
     const timeline = this.timeline;
-    if (!timeline || timeline.length === 0) return;
-    this.step = Math.min(Math.max(i, 0), timeline.length - 1);
-    const at = this.step;
+    if (!timeline || timeline.stepCount === 0) return;
+    this.step = Math.min(Math.max(s, 0), timeline.stepCount - 1);
+    const at = timeline.steps[this.step];
     const words = timeline.words(at);
-    this.part('step-slider').value = String(at + 1);
-    this.part('step-number').textContent = `Step ${number.format(at + 1)} of ${number.format(timeline.length)}`;
+    this.part('step-slider').value = String(this.step + 1);
+    this.part('step-number').textContent = `Step ${number.format(this.step + 1)} of ${number.format(timeline.stepCount)}`;
     this.part('step-words').textContent = words;
-    this.part('step-link').href = this.linkTo(this.program, at + 1, this.keys);
+    this.part('step-link').href = this.linkTo(this.program, this.step + 1, this.keys, this.player.speed);
+    if (!this.player.playing) this.showPlay(0);
     const shownFor = this.screen.show(timeline.outputAt[at]);
     this.drawStack(at);
     this.markLines(at);
     this.tree.show(at);
     Object.assign(this.panel.dataset, {
-      step: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
+      step: this.step + 1, event: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
     });
   }
 

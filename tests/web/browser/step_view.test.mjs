@@ -170,12 +170,16 @@ test('fib_term 6 is held at each call and return, into 15 calls and out again', 
   await page.close();
 });
 
-test('Step over runs the calls below through', async () => {
+test('Step over runs the calls below through, to the next line of this call', async () => {
   const page = await heldFibTerm();
   await stepBy(page, 'i');  // fib(4), called from fib(6)
   const over = [];
-  for (let i = 0; i < 3; ++i) over.push((await stepBy(page, 'o')).words);
-  assert.deepEqual(over, ['fib(2) returned 1', 'fib(3) returned 2', 'fib(4) returned 3']);
+  for (let i = 0; i < 3; ++i) {
+    const step = await stepBy(page, 'o');
+    over.push(`${step.words} at ${step.line}`);
+  }
+  assert.deepEqual(over, ['fib(4) returned 3 at 4', 'fib(5) called from fib(6), level 2, 16,360 bytes free at 2',
+    'fib(5) returned 5 at 4']);
   await page.close();
 });
 
@@ -319,8 +323,9 @@ test("scripts/trace's HTML file opens from the file system and steps", async () 
   const page = await site.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  // An older link's #8 counts every event: the eighth is the seventh line step.
   await page.goto(`${pathToFileURL(path.join(native.folder, 'fib_term.html'))}#8`);
-  const held = await shown(page, 8);
+  const held = await shown(page, 7);
   assert.equal(held.words, 'fib(2) called from fib(4), level 3, 16,354 bytes free');
   assert.deepEqual(held.screen, ['...koji clan: 6']);
   const marks = await page.$$eval('#steps .step-tree g[data-call]', (boxes) => boxes.map((box) =>
@@ -329,10 +334,10 @@ test("scripts/trace's HTML file opens from the file system and steps", async () 
   assert.equal(marks.filter((mark) => mark.endsWith(' later')).length, 12);
   await page.focus('#steps .step-back');
   await page.keyboard.press('f');
-  assert.equal((await shown(page, 9)).words, 'fib(2) returned 1');
+  assert.equal((await shown(page, 8)).words, 'fib(2) returned 1');
   await page.focus('#steps .step-slider');
   await page.keyboard.press('End');
-  const last = await shown(page, native.events.length);
+  const last = await shown(page, native.events.filter((e) => !['hold', 'release'].includes(e.kind)).length);
   assert.deepEqual(last.screen, ['...koji clan: 6', '8']);
   assert.deepEqual(await page.$eval('.step-mode', (controls) => controls.hidden), true);
   assert.deepEqual(errors, []);
@@ -389,4 +394,44 @@ test('in step mode the keyboard is where its keys work: the terminal at a prompt
   assert.equal((await screenRows(page))[0], '...koji clan: 6');
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// Play at 20 steps a second moves through count_up 20's 66 steps on its own
+// and stops at the last (a generous bound: no timing is asserted), then
+// backwards to the first; the link keeps the speed, and an older link, which
+// counted every event, still shows its step.
+test('Play plays forwards and backwards at the chosen speed and stops at the end', async () => {
+  const page = await finishedRun('count_up', '...do kojeg broja:', ['20'], '20');
+  const steps = Number((await panel(page)).steps);
+  await page.focus('#steps .step-slider');
+  await page.keyboard.press('Home');
+  await page.$eval('#steps .step-speed', (input) => {
+    input.value = '20';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  assert.equal(await page.textContent('#steps .step-speed-words'), '20 steps a second');
+  await page.focus('#steps .step-back');
+  await page.keyboard.press('p');
+  assert.equal((await panel(page)).playing, '1');
+  assert.equal(await page.textContent('#steps .step-play-forward'), 'Pause (P)');
+  const stopsAt = (step) => page.waitForFunction((wanted) => {
+    const data = document.getElementById('steps').dataset;
+    return data.playing === '0' && data.step === String(wanted);
+  }, step, { timeout: steps * 1000 });
+  await stopsAt(steps);
+  assert.match(await page.textContent('#steps .step-play-state'), new RegExp(`^Paused at step ${steps} of ${steps}\\.$`));
+  assert.match(await page.$eval('#steps .step-link', (a) => a.getAttribute('href')), new RegExp(`^#count_up/at/${steps}/20/`));
+  await page.keyboard.press('a');
+  await page.waitForFunction(() => Number(document.getElementById('steps').dataset.step) < 60);
+  await page.keyboard.press('a');  // paused on the way
+  const paused = Number((await panel(page)).step);
+  assert.equal((await panel(page)).playing, '0');
+  await page.keyboard.press('a');
+  await stopsAt(1);
+  assert.ok(paused > 1 && paused < steps);
+  await page.close();
+  const old = await openPage('#fib_term/step/8/6%0D');
+  await waitState(old, 'paused');
+  assert.equal((await shown(old, 7)).words, 'fib(2) called from fib(4), level 3, 16,354 bytes free');
+  await old.close();
 });
