@@ -110,6 +110,7 @@ const STYLE = `
   #steps { max-width: calc(80ch + 2rem); }
   #steps .step-moves, #steps .step-jumps, #steps .step-play { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
   #steps .step-slider { flex: 1 1 12em; }
+  #steps .step-mode { scroll-margin-top: .5rem; }
   #steps .step-screen { box-sizing: border-box; padding: 4px; background: #000; overflow: hidden; }
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
@@ -336,8 +337,13 @@ export class StepView {
   }
 
   // The step a link asked for, once (the last one when it asked for none).
+  // A step asked for is brought into view with the panel: the listing and
+  // the controls come first.
   wantedStep() {
     const timeline = this.timeline;
+    if (this.toStep !== null || this.toEvent !== null) {
+      requestAnimationFrame(() => this.part('step-mode').scrollIntoView({ block: 'start' }));
+    }
     let wanted = timeline.stepCount - 1;
     if (this.toStep !== null) wanted = Math.min(this.toStep, timeline.stepCount) - 1;
     else if (this.toEvent !== null) wanted = timeline.stepOf[Math.min(this.toEvent, timeline.length) - 1];

@@ -8,7 +8,7 @@
 //   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser/step_view.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -16,6 +16,7 @@ import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
 import { screenRows, waitForLastRow } from './page_waits.mjs';
+import { SIZES } from './page_sizes.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
 
 const TIMEOUT_MS = 20_000;
@@ -434,4 +435,25 @@ test('Play plays forwards and backwards at the chosen speed and stops at the end
   await waitState(old, 'paused');
   assert.equal((await shown(old, 7)).words, 'fib(2) called from fib(4), level 3, 16,354 bytes free');
   await old.close();
+});
+
+// A link to a step opens with the panel in view at that step: its controls
+// and the listing's marked line, at each of the four screen sizes.
+test('a step link opens with the controls and the marked line in view', async () => {
+  for (const { name, width, height } of SIZES) {
+    const page = await site.browser.newPage({ viewport: { width, height } });
+    await page.goto(`${site.url}#fib_term/at/9/2/6%0D`);
+    await waitState(page, 'paused');
+    await shown(page, 9);
+    await page.waitForFunction(() => {
+      const inView = (element) => {
+        const box = element.getBoundingClientRect();
+        return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
+      };
+      return inView(document.querySelector('#steps .step-into'))
+        && inView(document.querySelector('#steps .step-listing [aria-current="step"]'));
+    }, null, { timeout: TIMEOUT_MS });
+    writeFileSync(path.join(tmpdir(), `step-link-${name}.png`), await page.screenshot());
+    await page.close();
+  }
 });
