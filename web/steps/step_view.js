@@ -71,6 +71,8 @@ const TEMPLATE = `
   </p>
   <p class="step-state" role="status" aria-live="polite"></p>
   <div class="step-timeline" hidden>
+   <div class="step-lesson">
+    <div class="step-code">
     <p class="step-moves">
       <button type="button" class="step-back" aria-keyshortcuts="B">Back (B)</button>
       <input type="range" class="step-slider" min="1" max="1" value="1"
@@ -97,17 +99,31 @@ const TEMPLATE = `
     <p class="step-note"></p>
     <p class="step-line-words" aria-live="polite"></p>
     <ol class="step-listing" aria-label="The routine's lines"></ol>
-    <div class="step-screen" aria-hidden="true" inert></div>
-    <pre class="step-screen-text" aria-label="The screen at this step"></pre>
     <h3>The stack at this step</h3>
     <ol class="step-stack"></ol>
+    </div>
+    <div class="step-view">
+    <div class="step-screen" aria-hidden="true" inert></div>
+    <pre class="step-screen-text" aria-label="The screen at this step"></pre>
     <h3>The calls at this step</h3>
     <p class="step-tree-note"></p>
     <div class="step-tree" tabindex="0" role="group" aria-label="The calls at this step"></div>
+    </div>
+   </div>
   </div>`;
 
 const STYLE = `
-  #steps { max-width: calc(80ch + 2rem); }
+  #steps { container-type: inline-size; }
+  /* On a wide panel the lesson stands side by side: the controls, the step's
+     words, the listing and the stack on the left, the screen and the calls
+     on the right, so that a step is seen whole without scrolling; on a
+     narrow one the same parts follow each other in that order. */
+  @container (min-width: 50rem) {
+    #steps .step-lesson { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1.15fr);
+      gap: 0 1rem; align-items: start; }
+    #steps .step-view { position: sticky; top: 0; }
+  }
+  #steps .step-lesson p { margin: .4em 0; }
   #steps .step-moves, #steps .step-jumps, #steps .step-play { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
   #steps .step-slider { flex: 1 1 12em; }
   #steps .step-mode { scroll-margin-top: .5rem; }

@@ -438,22 +438,85 @@ test('Play plays forwards and backwards at the chosen speed and stops at the end
 });
 
 // A link to a step opens with the panel in view at that step: its controls
-// and the listing's marked line, at each of the four screen sizes.
-test('a step link opens with the controls and the marked line in view', async () => {
+// and the listing's marked line at each of the four screen sizes, and from
+// 1024 px wide the step's screen and its stack beside them, unscrolled.
+test('a step link opens with the controls and the marked line in view, from 1024 px the screen and stack too', async () => {
   for (const { name, width, height } of SIZES) {
     const page = await site.browser.newPage({ viewport: { width, height } });
     await page.goto(`${site.url}#fib_term/at/9/2/6%0D`);
     await waitState(page, 'paused');
     await shown(page, 9);
-    await page.waitForFunction(() => {
-      const inView = (element) => {
-        const box = element.getBoundingClientRect();
-        return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
-      };
-      return inView(document.querySelector('#steps .step-into'))
-        && inView(document.querySelector('#steps .step-listing [aria-current="step"]'));
-    }, null, { timeout: TIMEOUT_MS });
+    const parts = ['.step-into', '.step-play-forward', '.step-listing [aria-current="step"]',
+      ...(width >= 1024 ? ['.step-screen', '.step-stack li:last-child'] : [])];
+    await page.waitForFunction((selectors) => selectors.every((selector) => {
+      const box = document.querySelector(`#steps ${selector}`).getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
+    }), parts, { timeout: TIMEOUT_MS });
     writeFileSync(path.join(tmpdir(), `step-link-${name}.png`), await page.screenshot());
     await page.close();
   }
+});
+
+// Every step of a panel: its words, marked line, waiting lines, the line's
+// words and the stack, from the first step to the last by Forward.
+async function everyStep(page) {
+  await page.focus('#steps .step-slider');
+  await page.keyboard.press('Home');
+  const count = Number((await panel(page)).steps);
+  const steps = [];
+  await page.focus('#steps .step-back');
+  for (let n = 1; n <= count; ++n) {
+    if (n > 1) await page.keyboard.press('f');
+    const step = await shown(page, n);
+    steps.push({ words: step.words, line: step.line, waiting: step.waiting, stack: step.stack,
+      said: await page.textContent('#steps .step-line-words'), screen: step.screen });
+  }
+  return steps;
+}
+
+// fib_term 6's line and innermost values at each routine step, from the
+// native trace: a call at the test of the base case with its n; a return of
+// the base case there too, one after calls at the line of the second call;
+// after a return the caller's values, its first result once it has it.
+function fibTable(events) {
+  const open = [];
+  const rows = [];
+  for (const e of events) {
+    if (e.kind === 'call' && e.routine === 'fib') open.push({ n: Number(e.args), first: null, made: 0 });
+    const top = open.at(-1);
+    if (e.kind === 'call' && e.routine === 'fib') rows.push({ line: '2', values: `fib(${top.n}) at level ${e.level}: n = ${top.n}.` });
+    if (e.kind === 'return' && open.length > 0) {
+      const done = open.pop();
+      const caller = open.at(-1);
+      if (caller && caller.made++ === 0) caller.first = e.result;
+      const values = caller ? `fib(${caller.n}) at level ${e.level - 1}: n = ${caller.n}`
+        + `${caller.first === null ? '' : `, first = ${caller.first}`}.` : 'main at level 0.';
+      rows.push({ line: done.n < 3 ? '2' : '4', values });
+    }
+  }
+  return rows;
+}
+
+test("scripts/trace's HTML file says and marks at every step what the page does, and the lines and values are the native trace's", async () => {
+  const native = nativeRun('fib_term', '6\n\n');
+  const page = await finishedRun('fib_term', '...koji clan:', ['6'], '8');
+  const inPage = await everyStep(page);
+  await page.close();
+  const file = await site.browser.newPage();
+  await file.goto(pathToFileURL(path.join(native.folder, 'fib_term.html')).href);
+  await shown(file, inPage.length);
+  const inFile = await everyStep(file);
+  assert.equal(await file.textContent('#steps .step-play-forward'), 'Play (P)');
+  await file.close();
+  assert.equal(inFile.length, 37);
+  for (let n = 0; n < inPage.length; ++n) {
+    const { screen: pageScreen, ...pageStep } = inPage[n];
+    const { screen: fileScreen, ...fileStep } = inFile[n];
+    assert.deepEqual(fileStep, pageStep, `step ${n + 1}`);
+    const rows = (screen) => screen.map((row) => row.trimEnd());
+    assert.deepEqual(rows(fileScreen), rows(pageScreen), `step ${n + 1}'s screen`);
+  }
+  const routineSteps = inPage.filter((step) => /^fib\(\d+\) (called|returned)/.test(step.words));
+  assert.deepEqual(routineSteps.map((step) => ({ line: step.line, values: step.stack[0].replace(/ \d[\d,]* bytes? here.*$/, '') })),
+    fibTable(native.events));
 });
