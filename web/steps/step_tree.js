@@ -9,6 +9,14 @@ import { treeSvg } from '../trace/call_tree_svg.js';
 import { wholeNumbers as number } from '../shared/whole_numbers.js';
 
 export const WHOLE_TREE_CALLS = 500;
+
+// What the tree's note says, each a whole sentence of named values.
+const callWord = new Intl.PluralRules('en');
+const TREE_SAYS = {
+  around: ({ calls, callers }) => `The run made ${number.format(calls)} ${callWord.select(calls) === 'one' ? 'call' : 'calls'}, `
+    + `too many to draw at once: the tree shows the current call, the ${number.format(callers)} calls above it `
+    + 'and the calls made below them so far.',
+};
 const CALLERS_SHOWN = 3;   // levels above the current call
 const LEVELS_BELOW = 3;    // levels below it
 const WINDOW_CALLS = 150;  // calls in the part drawn
@@ -18,6 +26,11 @@ export class StepTree {
   constructor(place, note) {
     this.place = place;
     this.note = note;
+    this.shownCall = null;
+    // A picture laid out while its box had no width (the panel still hidden,
+    // a phone's layout settling) is brought to its current call once it has one.
+    this.resized = new ResizeObserver(() => this.bringIntoSight(this.shownCall));
+    this.resized.observe(place);
   }
 
   // A new timeline (step_timeline.js) of program's run.
@@ -32,9 +45,7 @@ export class StepTree {
       this.nodes[node.call] = node;
       for (let i = node.children.length - 1; i >= 0; --i) pending.push(node.children[i]);
     }
-    this.note.textContent = this.whole ? ''
-      : `The tree of ${number.format(tree.calls)} calls is drawn around the current call: `
-        + `${CALLERS_SHOWN} callers above it and the calls made below them so far.`;
+    this.note.textContent = this.whole ? '' : TREE_SAYS.around({ calls: tree.total, callers: CALLERS_SHOWN });
     this.marked = new Map();
     if (this.whole) this.drawn(treeSvg(tree, this.title));
   }
@@ -64,7 +75,8 @@ export class StepTree {
 
   // Scrolls the picture, not the page, so that the current call's box is in sight.
   bringIntoSight(call) {
-    const rect = this.boxOf.get(call)?.querySelector('rect');
+    this.shownCall = call;
+    const rect = this.boxOf?.get(call)?.querySelector('rect');
     if (!rect) return;
     const x = Number(rect.getAttribute('x')) + Number(rect.getAttribute('width')) / 2;
     const y = Number(rect.getAttribute('y'));

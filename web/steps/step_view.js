@@ -60,6 +60,14 @@ const LINE_SAYS = {
     : `and ${number.format(count)} more levels below`),
 };
 
+// The tree's moves from the current call to the calls around it, each a button's name.
+const TREE_MOVES = {
+  caller: 'To its caller',
+  first: 'To its first call',
+  before: 'To the call made before it',
+  after: 'To the call made after it',
+};
+
 const TEMPLATE = `
   <h2>Steps</h2>
   <p class="step-mode">
@@ -107,6 +115,12 @@ const TEMPLATE = `
     <pre class="step-screen-text" aria-label="The screen at this step"></pre>
     <h3>The calls at this step</h3>
     <p class="step-tree-note"></p>
+    <p class="step-tree-moves">
+      <button type="button" class="step-to-caller">${TREE_MOVES.caller}</button>
+      <button type="button" class="step-to-first">${TREE_MOVES.first}</button>
+      <button type="button" class="step-to-before">${TREE_MOVES.before}</button>
+      <button type="button" class="step-to-after">${TREE_MOVES.after}</button>
+    </p>
     <div class="step-tree" tabindex="0" role="group" aria-label="The calls at this step"></div>
     </div>
    </div>
@@ -124,13 +138,14 @@ const STYLE = `
     #steps .step-view { position: sticky; top: 0; }
   }
   #steps .step-lesson p { margin: .4em 0; }
-  #steps .step-moves, #steps .step-jumps, #steps .step-play { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
+  #steps .step-moves, #steps .step-jumps, #steps .step-play, #steps .step-tree-moves { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
   #steps .step-slider { flex: 1 1 12em; }
   #steps .step-mode { scroll-margin-top: .5rem; }
   #steps .step-screen { box-sizing: border-box; padding: 4px; background: #000; overflow: hidden; }
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
   #steps .step-stack li[data-refused="true"] { color: #b03020; }
+  @media (prefers-color-scheme: dark) { #steps .step-stack li[data-refused="true"] { color: #ff7b72; } }
   #steps .step-stack [data-changed="true"] { background: #fff1c9; color: #1a1a1a; }
   #steps .step-listing { font-family: monospace; white-space: pre; padding-left: 3em; margin: .5em 0;
     background: #fff; color: #1a1a1a; border: 1px solid #ccc; }
@@ -261,6 +276,10 @@ export class StepView {
     on('step-forward', () => this.go(this.step + 1));
     on('step-refusal', () => this.go(this.timeline.stepOf[this.timeline.refusalEvent]));
     on('step-call-go', () => this.goToCall());
+    on('step-to-caller', () => this.goAround('caller'));
+    on('step-to-first', () => this.goAround('first'));
+    on('step-to-before', () => this.goAround('before'));
+    on('step-to-after', () => this.goAround('after'));
     this.part('step-slider').addEventListener('input', (event) => {
       this.player.pause();
       this.go(Number(event.target.value) - 1);
@@ -464,6 +483,34 @@ export class StepView {
     if (refusal === '') this.go(this.timeline.stepOf[at]);
   }
 
+  // The call step s belongs to, by its event: the called one at a call or
+  // a refusal, the returning one at a return, else the one that runs.
+  callOfStep(s) {
+    const timeline = this.timeline;
+    const at = timeline.steps[s];
+    const kind = timeline.events[at].kind;
+    if (kind === 'call' || kind === 'refuse') return at;
+    return kind === 'return' ? timeline.callOfReturn(at) : timeline.frameAt[at];
+  }
+
+  // The calls around the current one, by their events (-1 for none):
+  // { caller, first, before, after }.
+  callsAround() {
+    const call = this.callOfStep(this.step);
+    if (call < 0) return { caller: -1, first: -1, before: -1, after: -1 };
+    const caller = this.timeline.parentOf[call];
+    const siblings = caller < 0 ? [call] : this.lines.children.get(caller) ?? [call];
+    const at = siblings.indexOf(call);
+    return { caller, first: this.lines.children.get(call)?.[0] ?? -1,
+      before: siblings[at - 1] ?? -1, after: siblings[at + 1] ?? -1 };
+  }
+
+  // Goes to the step of the call the tree's move names, the tree drawn around it.
+  goAround(move) {
+    const to = this.callsAround()[move];
+    if (to >= 0) this.go(this.timeline.stepOf[to]);
+  }
+
   // Shows line step s of the timeline: everything as it was at that moment.
   go(s) {
     const timeline = this.timeline;
@@ -480,6 +527,9 @@ export class StepView {
     this.drawStack(at);
     this.markLines(at);
     this.tree.show(at);
+    const around = this.callsAround();
+    for (const [move, name] of [['caller', 'step-to-caller'], ['first', 'step-to-first'],
+      ['before', 'step-to-before'], ['after', 'step-to-after']]) this.part(name).disabled = around[move] < 0;
     Object.assign(this.panel.dataset, {
       step: this.step + 1, event: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
     });

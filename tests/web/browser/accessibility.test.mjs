@@ -2,7 +2,7 @@
 // screen sizes and a projector's (the terminal filling the width, the choice
 // of it in view) in both colour schemes: before a run, while a program waits
 // for a line, after vowel_paint's red vowels and after count_up's stack
-// error. Also what a screen reader is told of the terminal, and the
+// error, and with the Steps panel's listing and Play in use. Also what a screen reader is told of the terminal, and the
 // terminal's colours against its background.
 //   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser/accessibility.test.mjs
 import assert from 'node:assert/strict';
@@ -44,6 +44,15 @@ for (const scheme of ['light', 'dark']) {
       await typeLine(page, '3000');
       assert.equal(await waitForEnd(page), STACK_ERROR);
       await check('after the stack error');
+      // The Steps panel in use: at the refusal, its line marked in the
+      // listing, and playing backwards from there.
+      await page.focus('#steps .step-back');
+      await page.keyboard.press('r');
+      await page.waitForSelector('#steps .step-listing [data-mark="refused"]');
+      await page.keyboard.press('a');
+      await page.waitForFunction(() => document.getElementById('steps').dataset.playing === '-1');
+      await check('with the listing at the refusal and Play in use');
+      await page.keyboard.press('a');
       assert.deepEqual(page.errors, []);
       await page.close();
     });

@@ -520,3 +520,39 @@ test("scripts/trace's HTML file says and marks at every step what the page does,
   assert.deepEqual(routineSteps.map((step) => ({ line: step.line, values: step.stack[0].replace(/ \d[\d,]* bytes? here.*$/, '') })),
     fibTable(native.events));
 });
+
+// fib_term 25's tree, too big to draw whole, drawn around the current call
+// at a size one reads, its one count of calls in words, and the moves to a
+// call's caller, its first call and the calls beside it.
+test('a big tree is drawn around the current call, with moves to the calls around it', async () => {
+  const page = await finishedRun('fib_term', '...koji clan:', ['25'], '9489');
+  await page.$eval('#steps .step-call', (input) => { input.value = '30'; });
+  await page.click('#steps .step-call-go');
+  const at = await shown(page, Number((await panel(page)).step));
+  assert.equal(await page.textContent('#steps .step-tree-note'), 'The run made 150,050 calls, too many to draw at '
+    + 'once: the tree shows the current call, the 3 calls above it and the calls made below them so far.');
+  const tree = () => page.$eval('#steps .step-tree', (place) => {
+    const svg = place.querySelector('svg');
+    const current = place.querySelector('g[data-state="current"] rect').getBoundingClientRect();
+    const box = place.getBoundingClientRect();
+    return { width: Number(svg.getAttribute('width')),
+      inSight: current.left >= box.left && current.right <= box.right && current.top >= box.top && current.bottom <= box.bottom,
+      current: place.querySelector('g[data-state="current"] text').textContent };
+  });
+  const before = await tree();
+  assert.ok(before.width < 4000 && before.inSight, JSON.stringify(before));
+  const moveTo = async (button) => {
+    await page.click(`#steps .step-to-${button}`);
+    return (await tree()).current;
+  };
+  const called = at.words.replace(/ called from.*/, '');
+  assert.equal(before.current, called);
+  const caller = await moveTo('caller');
+  assert.ok((await panel(page)).words.startsWith(`${caller} called`));
+  assert.equal(await moveTo('first'), `fib(${Number(caller.slice(4, -1)) - 2})`);
+  assert.equal(await moveTo('after'), `fib(${Number(caller.slice(4, -1)) - 1})`);
+  assert.equal(await moveTo('before'), `fib(${Number(caller.slice(4, -1)) - 2})`);
+  assert.ok((await tree()).inSight);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
