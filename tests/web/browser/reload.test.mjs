@@ -17,9 +17,12 @@ import { serveFolder } from '../../../web/site/serve.mjs';
 import { stampWorker } from '../../../web/site/build_stamp.mjs';
 
 const TIMEOUT_MS = 20_000;
-// A reload that cuts the outgoing page off while it still imports its later
-// modules: Firefox reports those cancelled imports as that page's errors.
-const CUT_OFF_IMPORT = 'error loading dynamically imported module';
+// A reload that cuts the outgoing page off while it still loads: Firefox
+// reports its cancelled imports, and a request of its that the worker was
+// answering when the page went (named by no address), as that page's errors.
+// The worker answers every request it takes, so neither is the new page's.
+const CUT_OFF = ['error loading dynamically imported module',
+  'Failed to load ‘’. A ServiceWorker intercepted the request'];
 
 let browser;
 let folder;
@@ -44,7 +47,7 @@ async function openPage(context) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => {
-    if (!error.message.includes(CUT_OFF_IMPORT)) page.errors.push(error.message);
+    if (!CUT_OFF.some((words) => error.message.includes(words))) page.errors.push(error.message);
   });
   await page.goto(url);
   return page;
