@@ -11,7 +11,7 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 
-import { DEFAULT_TIMEOUT_MS, DEFAULT_VIEWPORT, PortablePage } from './portable_page.mjs';
+import { DEFAULT_LOCALE, DEFAULT_TIMEOUT_MS, DEFAULT_VIEWPORT, PortablePage } from './portable_page.mjs';
 
 const MODIFIERS = ['Control', 'Shift', 'Alt', 'Meta'];
 // playwright's wait names where puppeteer's differ.
@@ -180,21 +180,24 @@ class FirefoxContext {
   close() { return this.raw.close(); }
 }
 
-function launchInScheme(colorScheme) {
+// Firefox takes the preferred languages once for the whole browser.
+function launchInScheme(colorScheme, locale = DEFAULT_LOCALE) {
   if (!(colorScheme in SCHEME_VALUES)) throw new Error(`no colour scheme ${colorScheme}`);
   return puppeteer.launch({
     browser: 'firefox', executablePath: firefoxPath(), headless: true, defaultViewport: null,
-    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme] },
+    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme], 'intl.accept_languages': locale },
   });
 }
 
-// The browsers, one for each colour scheme asked for, light first.
+// The browsers, one for each colour scheme and language asked for, light
+// and English first.
 class FirefoxBrowser {
-  constructor(light) { this.inScheme = new Map([['light', Promise.resolve(light)]]); }
+  constructor(light) { this.inScheme = new Map([[`light ${DEFAULT_LOCALE}`, Promise.resolve(light)]]); }
 
-  inSchemeOf({ colorScheme = 'light' } = {}) {
-    if (!this.inScheme.has(colorScheme)) this.inScheme.set(colorScheme, launchInScheme(colorScheme));
-    return this.inScheme.get(colorScheme);
+  inSchemeOf({ colorScheme = 'light', locale = DEFAULT_LOCALE } = {}) {
+    const kind = `${colorScheme} ${locale}`;
+    if (!this.inScheme.has(kind)) this.inScheme.set(kind, launchInScheme(colorScheme, locale));
+    return this.inScheme.get(kind);
   }
 
   async newPage(options) {
