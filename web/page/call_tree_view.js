@@ -5,30 +5,36 @@
 // The trace's reading and the tree's drawing are needed only once a run has
 // ended: they load on the first call (the page makes it once its first
 // prompt is shown, so that the prompt waits for neither).
+import { fill, onLanguage, put, putOwn, say } from '../shared/words.js';
+
 let treeDrawing = null;
 export function loadTreeDrawing() {
   treeDrawing ??= Promise.all([import('../trace/trace_events.js'), import('../trace/call_tree_svg.js')]);
   return treeDrawing;
 }
 
-const TEMPLATE = `<h2>The calls</h2>
-  <div class="call-tree" tabindex="0" role="group" aria-label="The call tree"></div>`;
+const TEMPLATE = `<h2 data-words="calls.heading"></h2>
+  <div class="call-tree" tabindex="0" role="group" data-words-label="calls.tree"></div>`;
 
 export class CallTreeView {
   // panel: the place of the call tree.
   constructor(panel) {
     panel.innerHTML = TEMPLATE;
+    fill(panel);
     panel.hidden = false;
     this.tree = panel.querySelector('.call-tree');
     this.runs = 0;  // the runs begun, so that a run's late drawing knows it is not the last
-    this.tree.textContent = 'The calls are drawn here when a run has ended.';
+    this.drawnTree = null;  // the last run's, drawn again in another language
+    put(this.tree, 'calls.beforeRun');
+    onLanguage(() => this.draw());
   }
 
   // A new run of program begins.
   start(program) {
     this.program = program;
     this.runs += 1;
-    this.tree.textContent = 'The calls are drawn when the run has ended.';
+    this.drawnTree = null;
+    put(this.tree, 'calls.duringRun');
   }
 
   // The run has ended; events: its trace's (trace_events.js). Resolves once
@@ -37,7 +43,14 @@ export class CallTreeView {
     const run = this.runs;
     const [{ callTree }, { treeSvg }] = await loadTreeDrawing();
     if (run !== this.runs) return;  // a new run has begun meanwhile
-    const tree = callTree(events);
-    this.tree.innerHTML = treeSvg(tree, `${this.program}: ${tree.total} calls`);
+    this.drawnTree = { tree: callTree(events), treeSvg };
+    this.draw();
+  }
+
+  draw() {
+    if (this.drawnTree === null) return;
+    const { tree, treeSvg } = this.drawnTree;
+    putOwn(this.tree, '');
+    this.tree.innerHTML = treeSvg(tree, say('calls.title', { program: this.program, calls: tree.total }));
   }
 }

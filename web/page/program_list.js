@@ -3,12 +3,15 @@
 // the list for the program under the pointer or the focus, else the chosen
 // one). The list is one stop of the Tab key: the arrow keys, Home and End
 // move among the programs, Enter or Space chooses one.
+import { put } from '../shared/words.js';
+
 const MOVES = new Map([['ArrowRight', 1], ['ArrowDown', 1], ['ArrowLeft', -1],
   ['ArrowUp', -1]]);
 
 export class ProgramList {
   // list: the <ul> to fill; about: the line that tells of one program;
-  // programs: [{name, asks, shows}]; onChoose(name) is called on a choice.
+  // programs: [{name, asks, shows}], asks and shows keys of the page's
+  // catalogs; onChoose(name) is called on a choice.
   constructor(list, about, programs, onChoose) {
     this.about = about;
     this.programs = new Map(programs.map((program) => [program.name, program]));
@@ -28,8 +31,8 @@ export class ProgramList {
     button.innerHTML = '<span class="program-name"></span>'
       + '<span class="program-asks"></span><span class="program-shows"></span>';
     button.querySelector('.program-name').textContent = name;
-    button.querySelector('.program-asks').textContent = `Asks ${asks}.`;
-    button.querySelector('.program-shows').textContent = `Shows ${shows}.`;
+    put(button.querySelector('.program-asks'), 'list.asks', { asks: { key: asks } });
+    put(button.querySelector('.program-shows'), 'list.shows', { shows: { key: shows } });
     button.addEventListener('click', () => onChoose(name));
     button.addEventListener('focus', () => this.tell(name));
     button.addEventListener('pointerenter', () => this.tell(name));
@@ -80,8 +83,11 @@ export class ProgramList {
   // to choose.
   tell(name) {
     const program = this.programs.get(name ?? this.chosen);
-    this.about.textContent = program
-      ? `${program.name}: asks ${program.asks}; shows ${program.shows}.`
-      : 'Choose a program to run it.';
+    if (program) {
+      put(this.about, 'list.about', { program: program.name, asks: { key: program.asks },
+        shows: { key: program.shows } });
+    } else {
+      put(this.about, 'list.choose');
+    }
   }
 }

@@ -14,15 +14,12 @@ const RELOADED = 'site-worker-reloaded';  // in session storage: the one reload 
 const CONTROL_WAIT_MS = 3000;
 const NEW_VERSION = 'site-new-version';  // the worker's message: a new version took over
 
+// The notes, by their keys in the page's catalogs (shared/words_en.js, shared/words_hr.js).
 const NOTES = {
-  reloading: 'Preparing the page to run from this server: it reloads once, in a moment.',
-  notIsolated: 'This browser did not let the page run its programs from this server. '
-    + 'Serve the folder with the headers "Cross-Origin-Opener-Policy: same-origin" and '
-    + '"Cross-Origin-Embedder-Policy: require-corp", or try another browser.',
-  noWorker: 'This page needs a browser with service workers, served from http://localhost '
-    + 'or over https, to run its programs here; or a server that sends the headers '
-    + '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".',
-  newVersion: 'A new version of the page is ready: reload the page to use it.',
+  reloading: 'note.reloading',
+  notIsolated: 'note.notIsolated',
+  noWorker: 'note.noWorker',
+  newVersion: 'note.newVersion',
 };
 
 const controlled = () => navigator.serviceWorker.controller !== null;
@@ -35,7 +32,7 @@ function whenControlled(timeoutMs) {
   });
 }
 
-// note(words): puts a note in view, or takes it away given null; started():
+// note(key): puts the note of the catalog's key in view, or takes it away given null; started():
 // whether a program has been started on the page; shown: a promise that
 // settles once the page has shown its first screen (a program's first
 // prompt, or the list alone). Resolves to true once the page can run

@@ -11,42 +11,51 @@ import { StepScreen } from './step_screen.js';
 import { StepTree } from './step_tree.js';
 import { StepTimeline, callText } from './step_timeline.js';
 import { stepLink } from './step_link.js';
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { fill, onLanguage, put, putOwn, say } from '../shared/words.js';
 
 const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
 
+// The shortcut keys are the same in every language, shown on the buttons.
 const TEMPLATE = `
-  <h2>Steps</h2>
+  <h2 data-words="steps.heading"></h2>
   <p class="step-mode">
-    <button type="button" class="step-start" aria-keyshortcuts="S">Run step by step (S)</button>
-    <button type="button" class="step-into" aria-keyshortcuts="I" disabled>Step into (I)</button>
-    <button type="button" class="step-over" aria-keyshortcuts="O" disabled>Step over (O)</button>
-    <button type="button" class="step-out" aria-keyshortcuts="U" disabled>Step out (U)</button>
-    <button type="button" class="step-continue" aria-keyshortcuts="C" disabled>Continue (C)</button>
+    <button type="button" class="step-start" aria-keyshortcuts="S" data-words="steps.start"
+      data-words-params='{"key": "S"}'></button>
+    <button type="button" class="step-into" aria-keyshortcuts="I" disabled data-words="steps.into"
+      data-words-params='{"key": "I"}'></button>
+    <button type="button" class="step-over" aria-keyshortcuts="O" disabled data-words="steps.over"
+      data-words-params='{"key": "O"}'></button>
+    <button type="button" class="step-out" aria-keyshortcuts="U" disabled data-words="steps.out"
+      data-words-params='{"key": "U"}'></button>
+    <button type="button" class="step-continue" aria-keyshortcuts="C" disabled
+      data-words="steps.continue" data-words-params='{"key": "C"}'></button>
   </p>
   <div class="step-timeline" hidden>
     <p class="step-moves">
-      <button type="button" class="step-back" aria-keyshortcuts="B">Back (B)</button>
+      <button type="button" class="step-back" aria-keyshortcuts="B" data-words="steps.back"
+        data-words-params='{"key": "B"}'></button>
       <input type="range" class="step-slider" min="1" max="1" value="1"
-        aria-label="Step, moved by the arrow keys, Home and End">
-      <button type="button" class="step-forward" aria-keyshortcuts="F">Forward (F)</button>
+        data-words-label="steps.slider">
+      <button type="button" class="step-forward" aria-keyshortcuts="F" data-words="steps.forward"
+        data-words-params='{"key": "F"}'></button>
       <span class="step-number"></span>
     </p>
     <p class="step-jumps">
-      <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden>Jump to the refusal (R)</button>
-      <label>Jump to call <input type="number" class="step-call" min="1" value="1"></label>
-      <button type="button" class="step-call-go">Go</button>
-      <a class="step-link" href="#">Link to this step</a>
+      <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden
+        data-words="steps.refusal" data-words-params='{"key": "R"}'></button>
+      <label><span data-words="steps.toCall"></span> <input type="number" class="step-call" min="1" value="1"></label>
+      <button type="button" class="step-call-go" data-words="steps.go"></button>
+      <a class="step-link" href="#" data-words="steps.link"></a>
     </p>
     <p class="step-words" role="status" aria-live="polite"></p>
     <p class="step-note"></p>
     <div class="step-screen" aria-hidden="true" inert></div>
-    <pre class="step-screen-text" aria-label="The screen at this step"></pre>
-    <h3>The stack at this step</h3>
+    <pre class="step-screen-text" data-words-label="steps.screen"></pre>
+    <h3 data-words="steps.stack"></h3>
     <ol class="step-stack"></ol>
-    <h3>The calls at this step</h3>
+    <h3 data-words="steps.calls"></h3>
     <p class="step-tree-note"></p>
-    <div class="step-tree" tabindex="0" role="group" aria-label="The calls at this step"></div>
+    <div class="step-tree" tabindex="0" role="group" data-words-label="steps.calls"></div>
   </div>`;
 
 const STYLE = `
@@ -100,6 +109,7 @@ export class StepView {
       document.head.append(style);
     }
     panel.innerHTML = TEMPLATE;
+    fill(panel);
     panel.hidden = false;
     this.panel = panel;
     this.part = (name) => panel.querySelector(`.${name}`);
@@ -113,6 +123,15 @@ export class StepView {
     this.linkTo = linkTo;
     this.part('step-mode').hidden = !startStepping;
     this.wire(startStepping);
+    onLanguage(() => this.retell());
+  }
+
+  // The step said again in the page's new language: its words, the stack's
+  // lines and the tree's picture.
+  retell() {
+    if (!this.timeline || this.timeline.length === 0) return;
+    this.tree.load(this.timeline, this.program);
+    this.go(this.step);
   }
 
   wire(startStepping) {
@@ -241,8 +260,8 @@ export class StepView {
     this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
     this.panel.dataset.steps = String(count);
     this.tree.load(this.timeline, this.program);
-    this.part('step-note').textContent = this.timeline.cut
-      ? 'The record was cut: the later calls ran, but only the ones above can be stepped.' : '';
+    if (this.timeline.cut) put(this.part('step-note'), 'steps.cut');
+    else putOwn(this.part('step-note'), '');
   }
 
   goToCall() {
@@ -258,7 +277,7 @@ export class StepView {
     const at = this.step;
     const words = timeline.words(at);
     this.part('step-slider').value = String(at + 1);
-    this.part('step-number').textContent = `Step ${number.format(at + 1)} of ${number.format(timeline.length)}`;
+    put(this.part('step-number'), 'steps.number', { step: at + 1, steps: timeline.length });
     this.part('step-words').textContent = words;
     this.part('step-link').href = this.linkTo(this.program, at + 1, this.keys);
     const shownFor = this.screen.show(timeline.outputAt[at]);
@@ -274,13 +293,13 @@ export class StepView {
     const items = frames.map((frame) => {
       const item = document.createElement('li');
       item.dataset.refused = String(Boolean(frame.refused));
-      item.textContent = `level ${frame.level}: ${callText(frame)}${frame.refused ? ' refused' : ''}, `
-        + `${number.format(frame.bytes)} bytes, ${number.format(frame.free)} free`;
+      item.textContent = say(frame.refused ? 'steps.refusedFrame' : 'steps.frame',
+        { level: String(frame.level), call: callText(frame), bytes: frame.bytes, free: frame.free });
       return item;
     });
     if (depth > frames.length) {
       const rest = document.createElement('li');
-      rest.textContent = `and ${number.format(depth - frames.length)} more levels below`;
+      rest.textContent = say('steps.moreLevels', { levels: depth - frames.length });
       items.push(rest);
     }
     this.part('step-stack').replaceChildren(...items);

@@ -137,16 +137,17 @@ test('a new version of the site replaces the one kept, offline too', async () =>
   await waitReady(page);
   const index = path.join(site.folder, 'index.html');
   const html = await readFile(index, 'utf8');
-  await writeFile(index, html.replace('</title>', ', version two</title>'));
+  // The version is marked where the page's script puts no text of its own.
+  await writeFile(index, html.replace('</title>', '</title>\n  <meta name="version" content="two">'));
   await stampWorker(site.folder);
   await page.goto(site.url);
-  await page.waitForFunction(() => document.title.endsWith('version two'), null,
-    { timeout: TIMEOUT_MS });
+  await page.waitForFunction(() => document.querySelector('meta[name="version"]')?.content === 'two',
+    null, { timeout: TIMEOUT_MS });
   await site.stop();
   await setOffline(page);
   await page.goto(site.url);
   await waitReady(page);
-  assert.match(await page.evaluate(() => document.title), /version two$/);
+  assert.equal(await page.evaluate(() => document.querySelector('meta[name="version"]')?.content), 'two');
   const caches = await page.evaluate(() => caches.keys());
   assert.equal(caches.length, 1, caches.join(', '));
   await runProgram(page, ...GCD);
