@@ -20,7 +20,7 @@ import { loadModule } from '../run/program_modules.js';
 import { setUpSiteWorker } from '../site/worker_registration.js';
 import { DeferredObject } from './deferred_object.js';
 import { LanguageSwitch } from '../shared/language_switch.js';
-import { put, putAttribute, putOwn, say } from '../shared/words.js';
+import { prepareNumbers, put, putAttribute, putOwn, say } from '../shared/words.js';
 
 const element = (id) => document.getElementById(id);
 new LanguageSwitch(element('language-switch'));
@@ -60,6 +60,7 @@ shown.then(() => {
   performance.mark(FIRST_SHOWN);
   return afterNextFrame();
 }).then(() => {
+  prepareNumbers();
   stepView.load();
   loadTreeDrawing();
 });

@@ -8,12 +8,13 @@
 //   setLanguage('hr', { remember })   changes the language of the whole page at once
 //   onLanguage(listener)              for what a view draws itself (pictures, lists)
 //   number(16384)                     '16,384', '16.384'
+//   prepareNumbers()                  makes the language's number format, after the first prompt
 // A number in the places is written by the language's Intl.NumberFormat, and
 // a text that counts something takes the form of the language's
 // Intl.PluralRules category for its number. Both are made once for each
-// language, on first need: a page's first NumberFormat takes long enough to
-// be felt, and a whole number below 1000 needs none (it is written the same
-// in both languages).
+// language, on first need; a page's first NumberFormat takes long enough to
+// hold up the first prompt (the stack view writes its budget before it), so
+// the page makes it only after that prompt (prepareNumbers).
 import './words_choice.js';
 import './words_en.js';
 import './words_hr.js';
@@ -31,8 +32,22 @@ const pluralRules = new Map();
 
 export const language = () => current;
 
+// Until the page asks for the formatters (prepareNumbers, once its first
+// prompt is shown), a whole number is grouped here by the language's sign,
+// as its NumberFormat groups it (the catalogs' test holds the two the same).
+const GROUP_SIGN = { en: ',', hr: '.' };
+let formatting = false;
+
+export function prepareNumbers() {
+  formatting = true;
+  number(1000);
+}
+
 export function number(n, lang = current) {
   if (Number.isInteger(n) && n >= 0 && n < 1000) return String(n);
+  if (!formatting && Number.isSafeInteger(n) && n >= 0) {
+    return String(n).replace(/\B(?=(\d{3})+$)/g, GROUP_SIGN[lang]);
+  }
   if (!numberFormats.has(lang)) numberFormats.set(lang, new Intl.NumberFormat(lang));
   return numberFormats.get(lang).format(n);
 }

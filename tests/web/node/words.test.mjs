@@ -10,7 +10,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { CATALOGS, LANGUAGES, choose, number, say } from '../../../web/shared/words.js';
+import { CATALOGS, LANGUAGES, choose, number, prepareNumbers, say } from '../../../web/shared/words.js';
 import { describeEnd } from '../../../web/run/page_run.js';
 
 const WEB = path.join(import.meta.dirname, '../../../web');
@@ -91,6 +91,13 @@ test('the language is the link\'s, else the kept choice, else the first of the b
 });
 
 test('numbers are grouped and counted things take their plural form by the language', () => {
+  // Grouped by hand until the page makes its formatters, as Intl groups them.
+  const wholes = [0, 7, 999, 1000, 16384, 123456, 1234567, 21220419715446];
+  const grouped = (lang) => wholes.map((n) => number(n, lang));
+  const byHand = LANGUAGES.map(grouped);
+  prepareNumbers();
+  assert.deepEqual(LANGUAGES.map(grouped), byHand);
+  assert.deepEqual(byHand, LANGUAGES.map((lang) => wholes.map((n) => new Intl.NumberFormat(lang).format(n))));
   assert.equal(number(16384, 'en'), '16,384');
   assert.equal(number(16384, 'hr'), '16.384');
   assert.equal(number(21220419715446, 'en'), '21,220,419,715,446');
