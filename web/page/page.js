@@ -20,7 +20,7 @@ import { loadModule } from '../run/program_modules.js';
 import { setUpSiteWorker } from '../site/worker_registration.js';
 import { DeferredObject } from './deferred_object.js';
 import { LanguageSwitch } from '../shared/language_switch.js';
-import { prepareNumbers, put, putAttribute, putOwn, say } from '../shared/words.js';
+import { PROGRAM_LANGUAGE, prepareNumbers, put, putAttribute, putOwn, say } from '../shared/words.js';
 
 const element = (id) => document.getElementById(id);
 new LanguageSwitch(element('language-switch'));
@@ -178,7 +178,7 @@ putAttribute(terminal.textarea, 'aria-label', 'page.terminalInput');
 terminal.loadAddon(new TerminalFit(element('layout')));
 element('layout').dataset.ready = 'true';
 terminal.loadAddon(new TerminalFocus());
-const transcript = new TerminalTranscript(element('transcript'));
+const transcript = new TerminalTranscript(element('transcript'), { lang: PROGRAM_LANGUAGE });
 terminal.loadAddon(transcript);
 terminal.onData((data) => {
   run?.type(data);

@@ -21,6 +21,9 @@ import './words_hr.js';
 
 const WORDS = globalThis.PAGE_WORDS;
 export const LANGUAGES = ['en', 'hr'];
+// The language the programs' prompts are in, whatever the page's: what the
+// page tells of their screen is marked with it.
+export const PROGRAM_LANGUAGE = 'hr';
 export const CATALOGS = { en: WORDS.en, hr: WORDS.hr };
 export const STORAGE_KEY = WORDS.STORAGE_KEY;
 export const { choose, pageLanguageOf } = WORDS;

@@ -11,7 +11,7 @@ import { test } from 'node:test';
 
 import { siteInBrowser } from './browser.mjs';
 import { SIZES, accessibilityViolations, openAtSize } from './page_sizes.mjs';
-import { choose, waitForEnd, waitForRow } from './page_waits.mjs';
+import { choose, typeLine, waitForEnd, waitForRow } from './page_waits.mjs';
 import { catalogKeyOf } from '../shared/catalog_text.mjs';
 import { say } from '../../../web/shared/words.js';
 
@@ -65,12 +65,6 @@ async function openPage(hash, { lang, locale } = {}) {
   return page;
 }
 
-async function typeLine(page, text) {
-  await page.focus('#terminal textarea');
-  await page.keyboard.type(text);
-  await page.keyboard.press('Enter');
-}
-
 const waitSteps = (page, state) => page.waitForFunction(
   (wanted) => document.getElementById('steps').dataset.state === wanted, state, { timeout: TIMEOUT_MS });
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
@@ -82,6 +76,10 @@ for (const lang of LANGUAGES) {
     await assertCatalogued(page, lang, 'before a run');
     await choose(page, 'count_up', '...do kojeg broja:');
     await assertCatalogued(page, lang, 'while count_up waits');
+    // What a screen reader is told of the program's screen is in the programs' language.
+    await page.waitForSelector('#transcript p');
+    assert.deepEqual(await page.$$eval('#transcript p', (entries) => [...new Set(entries.map((entry) => entry.lang))]),
+      ['hr']);
     await typeLine(page, '3000');
     assert.equal(await waitForEnd(page), say('end.runtimeError', { error: '202', place: '0000:0040' }, lang));
     assert.equal(await text(page, '.stack-refusal'),

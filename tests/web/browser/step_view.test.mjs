@@ -15,7 +15,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
-import { waitForLastRow } from './page_waits.mjs';
+import { typeLine, waitForLastRow } from './page_waits.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
 
 const TIMEOUT_MS = 20_000;
@@ -33,12 +33,6 @@ async function openPage(hash) {
 
 const panel = (page) => page.$eval('#steps', (element) => ({ ...element.dataset }));
 
-
-async function typeLine(page, text) {
-  await page.focus('#terminal textarea');
-  await page.keyboard.type(text);
-  await page.keyboard.press('Enter');
-}
 
 const waitState = (page, state) => page.waitForFunction(
   (wanted) => document.getElementById('steps').dataset.state === wanted, state, { timeout: TIMEOUT_MS });
