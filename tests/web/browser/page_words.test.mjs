@@ -215,3 +215,23 @@ for (const lang of LANGUAGES) {
     });
   }
 }
+
+// The ends a run can come to from the page, told in each language (the
+// others, and the ends in words, in tests/web/node/words.test.mjs).
+for (const lang of LANGUAGES) {
+  test(`${lang}: the break key and Stop end a run in words of the language`, async () => {
+    const page = await openPage('', { lang });
+    const ends = [
+      [async () => page.keyboard.press('Control+C'), say('end.breakKey', { code: '255' }, lang)],
+      [async () => page.click('#stop'), say('end.stopped', { code: '255' }, lang)],
+    ];
+    for (const [end, words] of ends) {
+      await choose(page, 'count_up', '...do kojeg broja:');
+      await end();
+      assert.equal(await waitForEnd(page), words);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), lang);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
