@@ -59,7 +59,7 @@
   'asks.fib_term': 'koji član, n',
   'shows.fib_term': 'n-ti Fibonaccijev broj, izračunat običnom dvostrukom rekurzijom',
   'asks.power': 'bazu i eksponent',
-  'shows.power': 'bazu na potenciju eksponenta, u 16 bitova koji se prelijevaju',
+  'shows.power': 'bazu potenciranu eksponentom, u 16 bitova koji se prelijevaju',
   'asks.gcd': 'dva broja, x i y',
   'shows.gcd': 'njihov najveći zajednički djelitelj, Euklidovim algoritmom',
   'asks.threes_sum': 'broj, n',
@@ -174,8 +174,8 @@
     other: 'razina {level}: {call} odbijen, {bytes} bajtova, slobodno {free}' },
   'steps.moreLevels': { count: 'levels', one: 'i još {levels} razina ispod',
     few: 'i još {levels} razine ispod', other: 'i još {levels} razina ispod' },
-  'steps.treeAround': 'Stablo od {calls} poziva nacrtano je oko trenutnog poziva: {callers} '
-    + 'pozivatelja iznad njega i pozivi ispod njih dosad.',
+  'steps.treeAround': 'Stablo od {calls} poziva crta se oko trenutnog poziva: {callers} razine '
+    + 'pozivatelja iznad njega i dosadašnji pozivi ispod njih.',
   'steps.pageTitle': '{program}: snimljeno izvođenje, korak po korak',
 
   'step.started': { count: 'free', one: '{call} počinje, razina {level}, slobodno: {free} bajt',

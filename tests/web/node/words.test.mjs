@@ -50,7 +50,7 @@ test('both catalogs hold the same keys, with the same places, and a form for eac
     for (const [key, entry] of Object.entries(CATALOGS[lang])) {
       if (typeof entry === 'string') continue;
       assert.ok(placesOf(entry).has(entry.count), `${lang} ${key} counts {${entry.count}}, not in it`);
-      for (const category of categories.filter((c) => c !== 'zero' && c !== 'two' && c !== 'many')) {
+      for (const category of categories) {
         assert.equal(typeof entry[category], 'string', `${lang} ${key} has no ${category} form`);
       }
     }
