@@ -16,12 +16,15 @@ namespace {
 // [committed, open) the flush under way. The main program alone changes
 // open; sent changes, and the buffer moves, only with every signal off, so
 // a signal handler, which runs on top of the main program, sees each value
-// whole and the buffer in place.
+// whole and the buffer in place. end_from is where the end's last flush
+// starts once it is committed, kNoEnd before.
+constexpr std::size_t kNoEnd = kHeldBytes;
 struct Held {
   char bytes[kHeldBytes];
   std::size_t open;
   std::atomic<std::size_t> committed;
   std::atomic<std::size_t> sent;
+  std::atomic<std::size_t> end_from{kNoEnd};
 };
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free,
@@ -68,6 +71,7 @@ void rewind() {
   held.open -= committed;
   held.committed.store(0);
   held.sent.store(0);
+  held.end_from.store(kNoEnd);  // the end's flush, if any, went whole
 }
 
 enum class After : bool { stay, rewind };
@@ -112,6 +116,12 @@ void held_commit(std::size_t size) {
   if (timer_made) arm_timer();
 }
 
+void held_commit_end(std::size_t size) {
+  const SignalsOff off;
+  held.end_from.store(held.open);
+  held_commit(size);
+}
+
 void held_make_room(std::size_t room) {
   if (held_room() < room) held_send();
 }
@@ -135,4 +145,11 @@ bool held_send_patiently(const WritePatience& patience) {
   const std::size_t n = write_patiently(STDOUT_FILENO, held.bytes + from, to - from, patience);
   held.sent.store(from + n);
   return from + n == to;
+}
+
+void held_drop_unsent() {
+  const SignalsOff off;
+  const std::size_t end_from = held.end_from.load();
+  const std::size_t committed = held.committed.load(std::memory_order_acquire);
+  held.sent.store(end_from < committed ? end_from : committed);
 }

@@ -9,7 +9,8 @@
 // Every write is therefore made without blocking and its count taken with
 // every signal kept off: the count of bytes sent is always exactly what
 // standard output has taken, so a signal's handler that writes goes on from
-// the very next byte, and nothing is missed or written twice. The timer's
+// the very next byte, and nothing is missed or written twice (but where a
+// stop cut the terminal's output short: held_drop_unsent). The timer's
 // handler and the handlers of the ending and stopping signals send through
 // held_send_from_signal and held_send_patiently: async-signal-safe.
 #pragma once
@@ -28,6 +29,9 @@ std::size_t held_room();
 void held_put(char byte);
 // The flush under way, and the size more bytes written at held_tail(), is whole.
 void held_commit(std::size_t size);
+// As held_commit, for the end's last flush (the farewell and the message),
+// which held_drop_unsent keeps.
+void held_commit_end(std::size_t size);
 // Writes what is committed now when the flush under way has less than room
 // free (room at most kHeldBytes / 2).
 void held_make_room(std::size_t room);
@@ -41,3 +45,11 @@ void held_send_from_signal();
 // Async-signal-safe: writes the committed bytes as standard output takes
 // them within the patience; true when every one went.
 bool held_send_patiently(const WritePatience& patience);
+// Async-signal-safe, for a stop that cut the terminal's output short (and
+// wrote the cut farewell): the committed bytes not yet written are dropped,
+// since the first of them may go on inside the sequence that the cut
+// farewell cancelled, and the screen is drawn anew after the continue. The end's last flush, once
+// committed, is written whole after the continue instead, even where the
+// terminal took part of it: it holds only the farewell and the message, and
+// nothing draws the screen again before the end.
+void held_drop_unsent();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,16 +27,38 @@ char farewell[2][kFarewellMaxBytes];
 std::size_t farewell_size[2];
 volatile std::sig_atomic_t farewell_index = 0;
 
+char cut_farewell[kFarewellMaxBytes];
+std::size_t cut_farewell_size = 0;
+
+// The terminal stopped taking bytes in the middle of what is held or of the
+// farewell, so what it took may end inside a sequence. What it has not read
+// is discarded (what its own break does when it flushes), which leaves it
+// room to take the cut farewell at once: CAN ends the sequence cut short,
+// and the rest leaves the terminal plain for the shell. No terminal, no
+// cut farewell: nothing is discarded. True when it cut the output short.
+bool cut_output_short() {
+  if (cut_farewell_size == 0) return false;
+  tcflush(STDOUT_FILENO, TCOFLUSH);
+  write_without_blocking(STDOUT_FILENO, cut_farewell, cut_farewell_size);
+  return true;
+}
+
 // What the screen still holds, then the farewell, as the terminal takes
 // them: a terminal that has stopped reading must not hold up the end or the
 // stop (the settings are restored before), and one that reads gets the
 // sequence it was cut in whole and then the farewell. The farewell follows
 // only the whole of what is held, so that it never lands inside a sequence.
-void write_farewell() {
+// True when the terminal stopped taking them and the output was cut short.
+bool write_farewell() {
   const WritePatience patience{kFarewellIdleMs, deadline_after_ms(kFarewellMostMs)};
-  if (!held_send_patiently(patience)) return;
-  const int i = farewell_index;
-  if (farewell_size[i] > 0) write_patiently(STDOUT_FILENO, farewell[i], farewell_size[i], patience);
+  if (held_send_patiently(patience)) {
+    const int i = farewell_index;
+    const std::size_t size = farewell_size[i];
+    if (size == 0 || write_patiently(STDOUT_FILENO, farewell[i], size, patience) == size) {
+      return false;
+    }
+  }
+  return cut_output_short();
 }
 
 // Wakes a blocked key read.
@@ -66,7 +89,8 @@ void handle(int signal_number, void (*handler)(int));
 void on_stop(int) {
   const int saved_errno = errno;
   tty_suspend();
-  write_farewell();
+  // What the terminal did not take would go on inside the sequence it cut.
+  if (write_farewell()) held_drop_unsent();
   // Stop with the default action, then take the signal again once continued.
   handle(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
@@ -138,6 +162,12 @@ void set_signal_farewell(const char* bytes, std::size_t size) {
   std::memcpy(farewell[next], bytes, size);
   farewell_size[next] = size;
   farewell_index = next;
+}
+
+void set_signal_cut_farewell(const char* bytes, std::size_t size) {
+  if (size > kFarewellMaxBytes) size = kFarewellMaxBytes;
+  std::memcpy(cut_farewell, bytes, size);
+  cut_farewell_size = size;
 }
 
 bool take_continued() {

@@ -14,7 +14,12 @@
 // that takes nothing for kFarewellIdleMs has stopped reading and holds up an
 // end or a stop no longer than that; one that reads again within it is
 // waited for while it reads (never past kFarewellMostMs in all) and so is
-// left between two sequences, its pen reset, however much was held.
+// left between two sequences, its pen reset, however much was held. Where a
+// terminal gave up that way, what it took may end inside a sequence: the
+// bytes it has not read yet are discarded, as its own break would, and the
+// cut farewell follows (set_signal_cut_farewell), which it then takes at
+// once. A stop also drops what is still held, since the screen is drawn anew
+// after the continue (see held_drop_unsent).
 #pragma once
 
 #include <cstddef>
@@ -38,6 +43,11 @@ constexpr std::size_t kFarewellMaxBytes = 64;
 constexpr int kFarewellIdleMs = 200;
 constexpr int kFarewellMostMs = 2000;
 void set_signal_farewell(const char* bytes, std::size_t size);
+// The bytes written after the output was cut short, on a terminal only (the
+// host's terminal mode): through a pipe or to a file nothing is cut and
+// nothing may be discarded, so without them nothing is. At most
+// kFarewellMaxBytes; set once, before a handler can run.
+void set_signal_cut_farewell(const char* bytes, std::size_t size);
 
 // True once after a SIGCONT: the terminal may show anything now.
 bool take_continued();

@@ -54,6 +54,7 @@ struct Input {
 
 static_assert(kScreenUpdateMaxBytes <= kHeldBytes / 2, "an update always finds room");
 static_assert(kScreenFarewellMaxBytes <= kFarewellMaxBytes, "the signal handlers hold it whole");
+static_assert(sizeof kScreenCutFarewell - 1 <= kFarewellMaxBytes, "the signal handlers hold it whole");
 
 Output output;
 Input input;
@@ -105,6 +106,9 @@ void setup_output() {
   session_start_screen(session, output.size, size.ws_row, size.ws_col,
                        locale_speaks_utf8(locale_name()));
   pass_farewell_on();
+  // Only here, where standard output is a terminal, may an end on a signal
+  // discard what was not read (transcript mode has no sequence to cut).
+  set_signal_cut_farewell(kScreenCutFarewell, sizeof kScreenCutFarewell - 1);
 }
 
 // After a size change or a continue the terminal is drawn whole at the next update.
@@ -145,7 +149,7 @@ void hold_end(std::string_view message) {
   ByteSink sink{held_tail(), kScreenFarewellMaxBytes, 0};
   if (output.terminal) screen_farewell(session.screen, message.empty(), sink);
   if (!message.empty()) std::memcpy(sink.data + sink.size, message.data(), message.size());
-  held_commit(sink.size + message.size());
+  held_commit_end(sink.size + message.size());
   set_signal_farewell("", 0);
 }
 

@@ -162,7 +162,7 @@ bool runs_proven(std::int32_t chain_bytes, [[maybe_unused]] Counts counts) {
   }
   const ProvenCounts made = counts();
   if (!trace_runs_proven(made.calls)) return false;
-  trace_proven(made.calls, made.levels);
+  trace_proven(made.calls, made.levels, chain_bytes);
   return true;
 #else
   return runs_proven<kBudget>(chain_bytes);

@@ -12,6 +12,7 @@
 //                        foreground, 40..47 background; ESC [ 0 m is attribute 7
 //   CR LF                the farewell's move to the start of the next row
 //   BEL                  the bell
+//   CAN                  the farewell after output cut short: ends any sequence in progress
 // The terminal's own wrapping is never used: no character is written past the
 // view's last column, and the cursor is placed anew after the last column was written.
 #include "console/terminal/terminal_screen.h"

@@ -67,6 +67,13 @@ void screen_update(TerminalScreen& screen, const Window& model, bool bell, ByteS
 // The most screen_farewell writes: the pen reset, the region reset, a line end.
 constexpr std::size_t kScreenFarewellMaxBytes = 16;
 
+// The bytes that leave the terminal plain for the shell when its output was
+// cut short at a byte unknown here (an end or a stop on a signal while it had
+// stopped reading, what it had not read discarded): CAN, which ends any
+// sequence in progress, then the pen reset and the scroll region's with the
+// cursor kept, and a line end, since where the cursor stands is unknown.
+inline constexpr char kScreenCutFarewell[] = "\x18" "\x1b[0m" "\x1b" "7" "\x1b[r" "\x1b" "8" "\r\n";
+
 // The bytes that leave the terminal plain for the shell: the pen reset, the
 // scroll region reset with the cursor kept where it is, and, with to_new_row
 // and the cursor inside a row, a line end so that what follows starts at the

@@ -1,6 +1,7 @@
 #include "console/trace/stack_trace.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "console/trace/trace_record.h"
 
@@ -95,7 +96,9 @@ void note_output(std::uint64_t bytes) {
 }
 
 TraceCounts counts_now() {
-  return {trace_calls(), trace_state.level, trace_state.deepest, *sources.free_stack};
+  const std::uint16_t free = *sources.free_stack;
+  return {trace_calls(), trace_state.level, trace_state.deepest, free,
+          std::min(trace_state.least_free, free)};
 }
 
 }  // namespace
@@ -107,6 +110,8 @@ void start_trace(TraceSink* sink, const TraceSources& given) {
   trace_state.writing = sink != nullptr && sink->limits.lines > 0;
   trace_state.every_level = sink != nullptr && sink->checks_every_level();
   trace_state.period = progress_period();
+  // None so far: the budget may be set only once the trace has started.
+  trace_state.least_free = std::numeric_limits<std::uint16_t>::max();
   sources = given;
   set_trace_real_text(given.real_text);
   lines_written = 0;
@@ -134,6 +139,7 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
     return;
   }
   if (++state.level > state.deepest) state.deepest = state.level;
+  state.least_free = std::min(state.least_free, static_cast<std::uint16_t>(free));
   if (state.writing) {
     record_entry(TraceEventKind::call, state.level, routine, args, call_bytes, locals, free);
   }
@@ -145,11 +151,13 @@ void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::u
   next_stretch();
 }
 
-void trace_proven(std::uint64_t calls, std::int32_t levels) {
+void trace_proven(std::uint64_t calls, std::int32_t levels, std::int32_t chain_bytes) {
   TraceState& state = trace_state;
   state.calls_before += calls;
   const std::int32_t deepest = state.level + levels;
   if (deepest > state.deepest) state.deepest = deepest;
+  const std::int32_t least = *sources.free_stack - chain_bytes;
+  if (least < state.least_free) state.least_free = static_cast<std::uint16_t>(least);
   // The stretch now ends where the next report falls due.
   const std::uint64_t to_report = calls_to_report();
   if (state.countdown > to_report) {

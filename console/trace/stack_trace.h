@@ -34,6 +34,7 @@
 // every byte outside 32 to 126 are written as \xHH.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -51,6 +52,7 @@ struct TraceState {
   TraceSink* sink;
   std::int32_t level;          // the current routine's; -1 before the main part
   std::int32_t deepest;        // the deepest level entered
+  std::uint16_t least_free;    // the fewest bytes of the budget free so far
   std::uint64_t calls_before;  // routine entries before the current stretch
   std::uint32_t countdown;     // entries left in the stretch before the slow path
   std::uint32_t stretch;       // entries in the current stretch
@@ -112,8 +114,9 @@ inline bool trace_runs_proven(std::uint64_t calls) {
 }
 
 // A proven subtree entered below the current routine: its calls, and the
-// levels of its deepest chain, its root's included, added to the counts.
-void trace_proven(std::uint64_t calls, std::int32_t levels);
+// levels of its deepest chain, its root's included, added to the counts; the
+// chain's bytes, the most it takes of the budget, to the least free.
+void trace_proven(std::uint64_t calls, std::int32_t levels, std::int32_t chain_bytes);
 
 // The frame's hooks.
 void trace_slow_entry(const TraceRoutine& routine, const TraceArgs& args, std::uint16_t call_bytes,
@@ -131,6 +134,7 @@ inline void trace_entry(const TraceRoutine& routine, const TraceArgs& args,
     return;
   }
   if (++trace_state.level > trace_state.deepest) trace_state.deepest = trace_state.level;
+  trace_state.least_free = std::min(trace_state.least_free, static_cast<std::uint16_t>(free));
 }
 
 inline void trace_return(const TraceValue& result, std::uint16_t free) {
@@ -140,6 +144,7 @@ inline void trace_return(const TraceValue& result, std::uint16_t free) {
 
 inline void trace_hold(std::uint16_t bytes, std::uint16_t free) {
   if (trace_state.writing) [[unlikely]] trace_hold_line(TraceEventKind::hold, bytes, free);
+  trace_state.least_free = std::min(trace_state.least_free, free);
 }
 
 inline void trace_release(std::uint16_t bytes, std::uint16_t free) {

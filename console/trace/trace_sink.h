@@ -37,6 +37,7 @@ struct TraceCounts {
   std::int32_t level;    // the current routine's; -1 before the main part
   std::int32_t deepest;  // the deepest level entered
   std::uint16_t free;    // bytes of the stack budget free
+  std::uint16_t least_free;  // the fewest bytes free so far: the deepest use of the stack
 };
 
 class TraceSink {

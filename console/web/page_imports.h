@@ -39,10 +39,11 @@ PAGE_IMPORT("take_break") int page_take_break();
 // run-time error message, or nothing). Does not return.
 [[noreturn]] PAGE_IMPORT("end") void page_end(int code, const char* message, std::size_t size);
 
-// A traced build's stack trace (console/web/web_trace.cpp). The counts now;
-// urgent: pass them on at once, else as often as the page shows them.
+// A traced build's stack trace (console/web/web_trace.cpp). The counts now,
+// least_free the fewest bytes free so far; urgent: pass them on at once, else
+// as often as the page shows them.
 PAGE_IMPORT("trace_progress") void page_trace_progress(int level, int deepest, double calls,
-                                                       int free, int urgent);
+                                                       int free, int least_free, int urgent);
 // A call did not fit: its routine's name, its level, the bytes left after its call bytes.
 PAGE_IMPORT("trace_refused") void page_trace_refused(const char* routine, std::size_t size,
                                                      int level, int free);

@@ -41,7 +41,7 @@ class WebTraceSink final : public TraceSink {
 
   void progress(const TraceCounts& counts, bool urgent) override {
     page_trace_progress(counts.level, counts.deepest, static_cast<double>(counts.calls),
-                        counts.free, urgent);
+                        counts.free, counts.least_free, urgent);
   }
 
   void refused(std::string_view routine, std::int32_t level, int free) override {

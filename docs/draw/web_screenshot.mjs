@@ -1,21 +1,27 @@
 // Takes the README's pictures of the web page in headless Chromium, one at
-// each of the page's four screen sizes, as OUTDIR/web_page_WIDTHxHEIGHT.png,
-// one of the Steps panel in use, as OUTDIR/web_steps.png, and one of the page
-// in the class's language, as OUTDIR/web_page_hr.png:
+// each of the page's four screen sizes and a projector's, as
+// OUTDIR/web_page_WIDTHxHEIGHT.png, one of 1280x800 with the browser zoomed
+// to 200%, as OUTDIR/web_page_1280x800_zoom200.png (a picture of 1280 by
+// 800 device pixels), one of the Steps panel in use, as OUTDIR/web_steps.png,
+// and one of the page in the class's language, as OUTDIR/web_page_hr.png:
 //   node docs/draw/web_screenshot.mjs SITE OUTDIR
 // vowel_paint writes a message back with its vowels in red and ends; each
 // picture is what the screen shows then. The Steps panel holds fib_term 6
 // in step mode, STEPS_INTO steps in: a few calls returned, the current one
-// lit in the tree. The page in the class's language, at the widest size, has
+// lit in the tree. The page in the class's language, at 1280x800, has
 // count_up 3000 ended on its refused level, the Steps panel at the refusal.
 import path from 'node:path';
 
 import { serveFolder } from '../../web/site/serve.mjs';
 import { launchBrowser } from '../../tests/web/browser/browser.mjs';
-import { SIZES, openAtSize } from '../../tests/web/browser/page_sizes.mjs';
+import { NARROW_SIZES, PROJECTOR, SIZES, openAtSize } from '../../tests/web/browser/page_sizes.mjs';
 
 const MESSAGE = 'Ana voli Milovana, a on nju ne';
 const STEPS_INTO = 14;
+const ZOOMED = NARROW_SIZES.find((size) => size.name === '1280x800 at 200%');
+const PICTURES = [...SIZES.map((size) => ({ size, file: `web_page_${size.name}.png` })),
+  { size: PROJECTOR, file: `web_page_${PROJECTOR.name}.png` },
+  { size: ZOOMED, file: 'web_page_1280x800_zoom200.png' }];
 
 const paused = (page) => page.waitForFunction(() =>
   document.getElementById('steps').dataset.state === 'paused');
@@ -63,7 +69,7 @@ if (!site || !outDir) {
 const { server, url } = await serveFolder(site, 0);
 const browser = await launchBrowser();
 try {
-  for (const size of SIZES) {
+  for (const { size, file } of PICTURES) {
     const page = await openAtSize(browser, url, size);
     await page.click('#program-list button[data-program="vowel_paint"]');
     await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows')?.textContent
@@ -72,7 +78,7 @@ try {
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#run-state[data-running="false"]');
-    await page.screenshot({ path: path.join(outDir, `web_page_${size.name}.png`) });
+    await page.screenshot({ path: path.join(outDir, file) });
     await page.close();
   }
   await stepsPicture(browser, url, path.join(outDir, 'web_steps.png'));

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/posix/host_signals.h"
 #include "tests/support/process.h"
@@ -114,14 +116,22 @@ TEST(Signals, SystemBreakSignalsEndWhenTheTerminalTakesNothing) {
   }
 }
 
+constexpr char kCancel = '\x18';  // CAN: ends whatever sequence is in progress
+
 // Where the bytes a terminal read stop being whole: an ESC that starts no
 // whole sequence of those the programs send (ESC [ parameters final byte,
-// ESC 7, ESC 8), or a UTF-8 character cut short; npos when all are whole.
+// ESC 7, ESC 8), or a UTF-8 character cut short; npos when all are whole. A
+// sequence or character that a CAN cuts short is cancelled, not cut: the
+// terminal drops it and reads on from the CAN as from the start of a sequence.
 std::size_t first_cut(const std::string& bytes) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   for (std::size_t i = 0; i < bytes.size();) {
     if (at(i) == 0x1b) {
       if (i + 1 == bytes.size()) return i;
+      if (bytes[i + 1] == kCancel) {
+        i += 1;
+        continue;
+      }
       if (bytes[i + 1] == '7' || bytes[i + 1] == '8') {
         i += 2;
         continue;
@@ -129,14 +139,18 @@ std::size_t first_cut(const std::string& bytes) {
       if (bytes[i + 1] != '[') return i;
       std::size_t end = i + 2;
       while (end < bytes.size() && at(end) >= 0x30 && at(end) <= 0x3f) ++end;
+      if (end < bytes.size() && bytes[end] == kCancel) {
+        i = end;
+        continue;
+      }
       if (end == bytes.size() || at(end) < 0x40 || at(end) > 0x7e) return i;
       i = end + 1;
     } else if (at(i) >= 0xc0) {
       const std::size_t size = at(i) >= 0xf0 ? 4 : at(i) >= 0xe0 ? 3 : 2;
-      for (std::size_t k = 1; k < size; ++k) {
-        if (i + k == bytes.size() || (at(i + k) & 0xc0) != 0x80) return i;
-      }
-      i += size;
+      std::size_t k = 1;
+      while (k < size && i + k < bytes.size() && (at(i + k) & 0xc0) == 0x80) ++k;
+      if (k < size && (i + k == bytes.size() || bytes[i + k] != kCancel)) return i;
+      i += k;
     } else {
       ++i;
     }
@@ -177,6 +191,16 @@ void expect_left_for_the_shell(PtySession& session) {
   const int row = session.cursor().y;
   session.write_elsewhere(kShellPrompt);
   EXPECT_TRUE(session.row(row).starts_with("ok$")) << session.screen();
+  const CellLook look = session.look(0, row);
+  EXPECT_TRUE(look.foreground == kDefaultColour && look.background == kDefaultColour &&
+              !look.blink)
+      << "the shell's text in the default pen";
+}
+
+// Whether the program has ended (the leader may not have reaped it yet).
+bool has_ended(pid_t pid) {
+  const char state = process_state(pid);
+  return state == 'Z' || state == '?';
 }
 
 struct Size {
@@ -197,22 +221,49 @@ void start_blocked_count(PtySession& session, const char* answer) {
   ASSERT_TRUE(wait_without_reading([&] { return waits_in_write(session.pid()); }, 10));
 }
 
-// The terminal stops reading while count_up writes and the signal comes
-// while the program waits for it to read on, at its wait for Enter (2643) or
-// in its end by the run-time error (3000). The terminal reads again at once
-// and is left for the shell. The terminal sizes are those at which the bytes
-// taken once ended inside a sequence.
+// The sizes at which the bytes a terminal that stays stopped had taken once
+// ended inside a sequence.
+constexpr Size kCutSizes[] = {{20, 5}, {80, 25}, {40, 12}, {300, 255}, {13, 7}};
+
+// The terminal stops reading while count_up writes and the signal (or the
+// quit key) comes while the program waits for it to read on, at its wait for
+// Enter (2643) or in its end by the run-time error (3000). The terminal reads
+// again at once, and gets all that was held; or only after the program has
+// ended, when what it had taken may end anywhere. Either way it is left for
+// the shell. The sizes are those at which the bytes taken once ended inside
+// a sequence with that reader.
 TEST(Signals, SystemBreakWhileTheTerminalTakesNothingLeavesNoSequenceCut) {
-  for (const Size size : {Size{80, 25}, Size{5, 20}, Size{255, 300}, Size{7, 13}}) {
-    for (const char* answer : {"2643\r", "3000\r"}) {
-      for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(std::to_string(size.columns) + " by " + std::to_string(size.rows) + ", " +
-                     answer + " signal " + std::to_string(signal_number));
-        PtySession session("count_up", of_size(size));
-        ASSERT_NO_FATAL_FAILURE(start_blocked_count(session, answer));
-        session.send_signal(signal_number);
-        expect_gone_promptly(session);
-        expect_left_for_the_shell(session);
+  struct Reader {
+    bool after_the_end;
+    std::vector<Size> sizes;
+  };
+  constexpr int kQuitKey = 0;
+  for (const Reader& reader :
+       {Reader{false, {{80, 25}, {5, 20}, {255, 300}, {7, 13}}},
+        Reader{true, std::vector<Size>(std::begin(kCutSizes), std::end(kCutSizes))}}) {
+    for (const Size size : reader.sizes) {
+      for (const char* answer : {"2643\r", "3000\r"}) {
+        for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, kQuitKey}) {
+          SCOPED_TRACE(std::string(reader.after_the_end ? "read after the end, " : "read at once, ") +
+                       std::to_string(size.columns) + " by " + std::to_string(size.rows) + ", " +
+                       answer + " signal " + std::to_string(signal_number));
+          PtySession session("count_up", of_size(size));
+          ASSERT_NO_FATAL_FAILURE(start_blocked_count(session, answer));
+          if (signal_number == kQuitKey) {
+            session.send("\x1c");
+          } else {
+            session.send_signal(signal_number);
+          }
+          if (reader.after_the_end) {
+            ASSERT_TRUE(wait_without_reading([&] { return has_ended(session.pid()); }, 10));
+          }
+          expect_gone_promptly(session);
+          expect_left_for_the_shell(session);
+          if (!reader.after_the_end) {
+            EXPECT_EQ(session.received().find(kCancel), std::string::npos)
+                << "a terminal that reads again gets all that was held";
+          }
+        }
       }
     }
   }
@@ -239,6 +290,43 @@ TEST(Signals, SystemBreakWhileTheTerminalReadsSlowlyWritesAllItHolds) {
   expect_exit(session, 255);
   ASSERT_GE(reads_with_bytes * kPauseMs, 3 * kFarewellIdleMs) << "what was held took few reads";
   expect_left_for_the_shell(session);
+  EXPECT_EQ(session.received().find(kCancel), std::string::npos) << "nothing held was dropped";
+}
+
+// A stop while the terminal stays stopped: once the program has stopped, the
+// terminal reads again and is left for the shell. After the continue the
+// program goes on with whole sequences, the screen drawn anew (2643, up to
+// its wait for Enter), or its end's message whole (3000, the run-time error).
+TEST(Signals, StopWhileTheTerminalStaysStoppedLeavesItForTheShell) {
+  constexpr std::string_view kMessage = "Runtime error 202 at 0000:0040.";
+  for (const Size size : kCutSizes) {
+    for (const bool ends_in_error : {false, true}) {
+      SCOPED_TRACE(std::to_string(size.columns) + " by " + std::to_string(size.rows) +
+                   (ends_in_error ? ", 3000" : ", 2643"));
+      PtySession session("count_up", of_size(size));
+      ASSERT_NO_FATAL_FAILURE(start_blocked_count(session, ends_in_error ? "3000\r" : "2643\r"));
+      session.send_signal(SIGTSTP);
+      ASSERT_TRUE(wait_without_reading([&] { return process_state(session.pid()) == 'T'; }, 10));
+      // What the program wrote before it stopped, up to the line end that ends its farewell.
+      session.wait_until([&] { return session.received().ends_with('\n'); }, kPromptly);
+      ASSERT_NO_FATAL_FAILURE(expect_left_for_the_shell(session));
+      const std::size_t stopped_at = session.received().size();
+      session.send_signal(SIGCONT);
+      if (ends_in_error) {
+        expect_exit(session, 202);
+        EXPECT_NE(session.received().find(kMessage, stopped_at), std::string::npos)
+            << testing::PrintToString(session.received().substr(stopped_at));
+      } else {
+        ASSERT_TRUE(session.wait_until([&] { return session.screen().find("ok$") == std::string::npos; }))
+            << session.screen();
+        session.send("\r");
+        expect_exit(session, 0);
+      }
+      ASSERT_GT(session.received().size(), stopped_at);
+      EXPECT_EQ(session.received()[stopped_at], '\x1b') << "goes on from a whole sequence";
+      expect_left_for_the_shell(session);
+    }
+  }
 }
 
 TEST(Signals, StopWhenTheTerminalTakesNothing) {

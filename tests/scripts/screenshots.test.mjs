@@ -15,7 +15,10 @@ const ROOT = path.resolve(import.meta.dirname, '../..');
 // The page opens at device scale 1 at every size, the phone's too: a pixel of
 // its picture is a CSS pixel.
 const DEVICE_SCALE = 1;
-const SCREENS = [[1280, 800], [1024, 768], [800, 600], [390, 844]];
+const SCREENS = [[1280, 800], [1024, 768], [800, 600], [390, 844], [1920, 1080]];
+// 1280x800 with the browser zoomed to 200%: a page of 640 by 400 CSS pixels,
+// two device pixels to each.
+const ZOOMED = { file: 'web_page_1280x800_zoom200.png', width: 1280, height: 800 };
 // An 80x25 terminal of 9x18 cells with a margin of 12; scripts/trace's call
 // tree of fib_term 6 and its stack plot of count_up.
 const SVGS = [
@@ -90,7 +93,9 @@ test('the web page is drawn at each screen size, in the class\'s language, and i
   const [[width, height]] = SCREENS;
   assert.deepEqual(pngSize(path.join(out, 'web_page_hr.png')),
     { width: width * DEVICE_SCALE, height: height * DEVICE_SCALE });
-  // The panel cut from the widest screen's page: no wider than that page.
+  assert.deepEqual(pngSize(path.join(out, ZOOMED.file)),
+    { width: ZOOMED.width, height: ZOOMED.height });
+  // The panel cut from the 1280x800 page: no wider than that page.
   const steps = pngSize(path.join(out, 'web_steps.png'));
   assert.ok(steps.width > 0 && steps.width <= SCREENS[0][0] * DEVICE_SCALE && steps.height > 0,
     `web_steps.png is ${steps.width}x${steps.height}`);

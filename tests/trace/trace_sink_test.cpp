@@ -107,14 +107,25 @@ TEST(TraceSink, AReportCarriesTheCountsUntilTheEnd) {
     start_trace(&sink, kSources);
     const StackFrame main_frame(kFrameLink, kInt16Local, {0x0000, 0x0010});
     sink.report(true);
+    {
+      const StackFrame inner(kFrameLink, kInt16Local, {0x0000, 0x0020});
+      const StackHold held(kInt16Local);
+    }
+    sink.report(true);  // back at level 0: the least free is the inner level's, with its hold
   });
   sink.report(true);
-  ASSERT_EQ(sink.progress_counts.size(), 1U);
+  ASSERT_EQ(sink.progress_counts.size(), 2U);
   const TraceCounts& counts = sink.progress_counts[0];
   EXPECT_EQ(counts.calls, 1U);
   EXPECT_EQ(counts.level, 0);
   EXPECT_EQ(counts.deepest, 0);
   EXPECT_EQ(counts.free, kStackBytes - kFrameLink - kInt16Local);
+  EXPECT_EQ(counts.least_free, counts.free);
+  const TraceCounts& after = sink.progress_counts[1];
+  EXPECT_EQ(after.level, 0);
+  EXPECT_EQ(after.deepest, 1);
+  EXPECT_EQ(after.free, counts.free);
+  EXPECT_EQ(after.least_free, counts.free - kFrameLink - 2 * kInt16Local);
 }
 
 // Once the lines are written, fib's subtrees that cannot be refused run
@@ -144,6 +155,7 @@ TEST(TraceSink, ProvenSubtreesCountAsEveryLevelChecked) {
     EXPECT_EQ(proven.end_counts.calls, checked.end_counts.calls);
     EXPECT_EQ(proven.end_counts.deepest, checked.end_counts.deepest);
     EXPECT_EQ(proven.end_counts.free, checked.end_counts.free);
+    EXPECT_EQ(proven.end_counts.least_free, checked.end_counts.least_free);
     // Each report at the same call, with the same counts.
     ASSERT_EQ(proven.progress_counts.size(), checked.progress_counts.size());
     for (std::size_t i = 0; i < proven.progress_counts.size(); ++i) {
@@ -154,6 +166,7 @@ TEST(TraceSink, ProvenSubtreesCountAsEveryLevelChecked) {
       EXPECT_EQ(made.level, wanted.level);
       EXPECT_EQ(made.deepest, wanted.deepest);
       EXPECT_EQ(made.free, wanted.free);
+      EXPECT_EQ(made.least_free, wanted.least_free);
     }
   }
 }

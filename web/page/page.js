@@ -3,7 +3,7 @@
 // computation never holds up the page; the link #NAME starts program NAME.
 // What is not needed to show the first prompt loads once it is shown: the
 // Steps panel (step_view.js and its modules) and the call tree's drawing.
-import { startWorker } from './page_start.js';  // first: the first run's worker and module
+import { runsAsServed, startWorker } from './page_start.js';  // first: the first run's worker and module
 import { Terminal } from '../xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
 import { ProgramRun } from '../run/page_run.js';
@@ -21,12 +21,16 @@ import { setUpSiteWorker } from '../site/worker_registration.js';
 import { DeferredObject } from './deferred_object.js';
 import { LanguageSwitch } from '../shared/language_switch.js';
 import { PROGRAM_LANGUAGE, prepareNumbers, put, putAttribute, putOwn, say } from '../shared/words.js';
+import { FillWidthChoice } from './fill_width_choice.js';
 
 const element = (id) => document.getElementById(id);
 new LanguageSwitch(element('language-switch'));
 const terminalOptions = {
   cols: SCREEN_COLUMNS,
   rows: SCREEN_ROWS,
+  // The program's window is the whole screen, as on the console: no lines
+  // scrolled off it are kept, so no scroll bar covers its last column.
+  scrollback: 0,
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
   theme: TERMINAL_THEME,
@@ -40,6 +44,13 @@ const stepView = new DeferredObject(async () => {
   const { StepView } = await import('../steps/step_view.js');
   return new StepView(element('steps'), {
     Terminal, terminalOptions, startStepping: () => runName && start(runName, { stepping: true }),
+    terminal: {
+      focus: () => {
+        bringConsoleIntoView();
+        terminal.focus();
+      },
+      focused: () => element('terminal').contains(document.activeElement),
+    },
   });
 });
 let run = null;
@@ -76,11 +87,14 @@ function showState(key, params, running) {
   if (!running && stopFocused) element('run-again').focus();
 }
 
-// The terminal, and the controls under it, in view: on a short screen the
-// page scrolls to them.
+// The terminal, the controls under it and the stack view in view: on a
+// short screen the page scrolls to them, the stack view left out only where
+// the three are taller than the screen.
 function bringConsoleIntoView() {
   const top = element('run-bar').getBoundingClientRect().top;
-  const bottom = element('run-controls').getBoundingClientRect().bottom;
+  const controls = element('run-controls').getBoundingClientRect().bottom;
+  const stack = element('side-panel').querySelector('.stack-counts').getBoundingClientRect().bottom;
+  const bottom = stack - top <= window.innerHeight ? Math.max(controls, stack) : controls;
   if (top < 0 || bottom > window.innerHeight) element('run-bar').scrollIntoView({ block: 'start' });
 }
 
@@ -133,6 +147,7 @@ function start(name, steps = {}) {
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
   thisRun.on('trace', ({ bytes }) => { events = readRecord(bytes); });
+  thisRun.on('reading', () => stepView.call('reading'));
   thisRun.on('paused', (held) => {
     stepView.call('paused', held);
     // A program held in step mode reports no counts of its own: the stack
@@ -172,10 +187,25 @@ function startFromLink() {
 
 const programList = new ProgramList(element('program-list'), element('program-about'),
   PROGRAMS, choose);
+// The layout follows the width of the page's column (page.css). Where only
+// a CSS zoom changes that width, an engine may keep the layout it had until
+// the column is measured afresh: the page then has it measured afresh.
+let zoomSeen = document.body.currentCSSZoom;
+new ResizeObserver(() => {
+  if (document.body.currentCSSZoom === zoomSeen) return;
+  zoomSeen = document.body.currentCSSZoom;
+  document.body.style.containerType = 'normal';
+  void document.body.offsetWidth;
+  document.body.style.containerType = '';
+}).observe(document.body);
+// Chosen before the layout is shown, so that the page is laid out once.
+new FillWidthChoice(element('fill-width'), document.documentElement,
+  () => terminalFit.fit());
 terminal.open(element('terminal'));
 // The terminal's own name for its input, in the page's language.
 putAttribute(terminal.textarea, 'aria-label', 'page.terminalInput');
-terminal.loadAddon(new TerminalFit(element('layout')));
+const terminalFit = new TerminalFit(element('layout'));
+terminal.loadAddon(terminalFit);
 element('layout').dataset.ready = 'true';
 terminal.loadAddon(new TerminalFocus());
 const transcript = new TerminalTranscript(element('transcript'), { lang: PROGRAM_LANGUAGE });
@@ -188,14 +218,15 @@ element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
 window.addEventListener('hashchange', () => startFromLink());
 
-// A note above the page on how it is served: the catalog's key, or null for none.
-function note(key) {
+// A note above the page on how it is served: the catalog's key and its
+// places, or null for none.
+function note(key, params = {}) {
   if (key === null) putOwn(element('site-note'), '');
-  else put(element('site-note'), key);
+  else put(element('site-note'), key, params);
   element('site-note').hidden = key === null;
 }
 
-if (window.crossOriginIsolated) {
+if (runsAsServed) {
   if (!startFromLink()) firstShown();
 } else {
   showState('run.cannot', {}, false);

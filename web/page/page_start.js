@@ -8,6 +8,7 @@ import { loadModule } from '../run/program_modules.js';
 import { fill } from '../shared/words.js';
 import { PROGRAMS } from './programs.js';
 import { readLink } from '../steps/step_link.js';
+import { promiseIntegration } from '../run/key_messages.js';
 
 const WORKER = '../run/worker_main.js';
 
@@ -20,8 +21,15 @@ function newWorker() {
 
 fill(document);
 
+// Whether the programs run on the page as it is served: an isolated page's
+// wait on shared memory; a page that cannot be isolated (served over plain
+// http under a host name, it has no service worker to add the headers) has
+// them suspended while they wait, where the browser can.
+export const runsAsServed = window.crossOriginIsolated
+  || (!('serviceWorker' in navigator) && promiseIntegration());
+
 let spare = null;
-if (window.crossOriginIsolated) {
+if (runsAsServed) {
   spare = newWorker();
   const { program } = readLink(location.hash);
   if (PROGRAMS.some(({ name }) => name === program)) loadModule(program);
@@ -35,5 +43,8 @@ export function startWorker(onMessage) {
   worker.onmessage = (event) => onMessage(event.data);
   worker.onerror = (event) => onMessage({ kind: 'fault', message: event.message });
   if (worker.failed !== undefined) onMessage({ kind: 'fault', message: worker.failed });
-  return { post: (message) => worker.postMessage(message), terminate: () => worker.terminate() };
+  return {
+    post: (message, transfer = []) => worker.postMessage(message, transfer),
+    terminate: () => worker.terminate(),
+  };
 }

@@ -1,5 +1,5 @@
 // The list of programs: one button each, its name in view and what it asks
-// and shows in its words (read out with the name; in view on the line below
+// and shows in its words (its description, read out after the name; in view on the line below
 // the list for the program under the pointer or the focus, else the chosen
 // one). The list is one stop of the Tab key: the arrow keys, Home and End
 // move among the programs, Enter or Space chooses one.
@@ -28,16 +28,21 @@ export class ProgramList {
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.program = name;
-    button.innerHTML = '<span class="program-name"></span>'
-      + '<span class="program-asks"></span><span class="program-shows"></span>';
+    button.innerHTML = '<span class="program-name"></span>';
     button.querySelector('.program-name').textContent = name;
-    put(button.querySelector('.program-asks'), 'list.asks', { asks: { key: asks } });
-    put(button.querySelector('.program-shows'), 'list.shows', { shows: { key: shows } });
+    // The name is the button's; what the program asks and shows describes it.
+    const about = document.createElement('span');
+    about.id = `program-${name}-about`;
+    about.hidden = true;
+    about.innerHTML = '<span class="program-asks"></span> <span class="program-shows"></span>';
+    put(about.querySelector('.program-asks'), 'list.asks', { asks: { key: asks } });
+    put(about.querySelector('.program-shows'), 'list.shows', { shows: { key: shows } });
+    button.setAttribute('aria-describedby', about.id);
     button.addEventListener('click', () => onChoose(name));
     button.addEventListener('focus', () => this.tell(name));
     button.addEventListener('pointerenter', () => this.tell(name));
     const item = document.createElement('li');
-    item.append(button);
+    item.append(button, about);
     list.append(item);
     return button;
   }
@@ -81,13 +86,24 @@ export class ProgramList {
 
   // Shows what program name asks and shows; null: the chosen one's, or how
   // to choose.
+  // Every program's words are in the line, one on top of the other, and only
+  // the one told is shown: the line is as tall as the longest, so that what
+  // is below it never moves as the words change.
   tell(name) {
-    const program = this.programs.get(name ?? this.chosen);
-    if (program) {
-      put(this.about, 'list.about', { program: program.name, asks: { key: program.asks },
-        shows: { key: program.shows } });
-    } else {
-      put(this.about, 'list.choose');
+    const told = this.programs.has(name ?? this.chosen) ? name ?? this.chosen : '';
+    if (!this.words) {
+      const line = (key, params) => {
+        const span = document.createElement('span');
+        put(span, key, params);
+        return span;
+      };
+      this.words = new Map([['', line('list.choose')],
+        ...[...this.programs.values()].map((program) => [program.name,
+          line('list.about', { program: program.name, asks: { key: program.asks },
+            shows: { key: program.shows } })])]);
+      this.about.replaceChildren(...this.words.values());
     }
+    for (const [program, line] of this.words) line.hidden = program !== told;
+    this.about.dataset.told = told;
   }
 }

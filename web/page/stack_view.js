@@ -3,7 +3,9 @@
 // scale, and under it the part in use magnified, so that a use of a few
 // hundred bytes reads as well as the whole budget; the current and the
 // deepest level and the routine calls so far, as the program reports them
-// while it runs; stopped on a refused call, which it names; and after the
+// while it runs, and the deepest use of the stack (the fewest bytes free),
+// which the trace keeps at every call however fast the run, marked on the
+// magnified bar; stopped on a refused call, which it names; and after the
 // run, the counts its trace ends on. The panel's data attributes (state,
 // level, deepest, calls, free) carry the same for a test to read. The call
 // tree under the terminal is call_tree_view.js's.
@@ -25,16 +27,16 @@ const TEMPLATE = `
     <span class="key-free" data-words="stack.freeKey"></span>
     <span class="key-reserve" data-words="stack.reserveKey"
       data-words-params='{"bytes": ${STACK_RESERVE}}'></span></p>
-  <p class="stack-zoom-title" data-words="stack.magnified"></p>
+  <p class="stack-zoom-title"></p>
   <div class="stack-zoom" role="img">
     <span class="stack-zoom-used"></span><span class="stack-zoom-peak"></span>
   </div>
   <p class="stack-scale" aria-hidden="true"><span>0</span><span class="stack-zoom-range"></span></p>
   <dl class="stack-counts">
-    <dt class="stack-level-name"></dt><dd class="stack-level"></dd>
-    <dt data-words="stack.deepest"></dt><dd class="stack-deepest"></dd>
-    <dt data-words="stack.calls"></dt><dd class="stack-calls"></dd>
-    <dt data-words="stack.free"></dt><dd class="stack-bytes-free"></dd>
+    <div><dt class="stack-level-name"></dt><dd class="stack-level"></dd></div>
+    <div><dt data-words="stack.deepest"></dt><dd class="stack-deepest"></dd></div>
+    <div><dt data-words="stack.calls"></dt><dd class="stack-calls"></dd></div>
+    <div><dt data-words="stack.free"></dt><dd class="stack-bytes-free"></dd></div>
   </dl>
   <p class="stack-refusal" role="status" aria-live="polite"></p>`;
 
@@ -64,7 +66,9 @@ export class StackView {
     this.part('stack-refusal').replaceChildren();
   }
 
-  // The counts the running program reported.
+  // The counts the running program reported: { level, deepest, calls, free,
+  // leastFree }, leastFree the fewest bytes free so far, absent where only
+  // the free bytes now are known.
   show(counts) {
     if (this.state === 'running') this.draw(counts);
   }
@@ -89,9 +93,9 @@ export class StackView {
 
   draw(counts) {
     this.counts = counts;
-    const { level, deepest, calls, free } = counts;
+    const { level, deepest, calls, free, leastFree = free } = counts;
     const used = STACK_BYTES - Math.max(free, 0);
-    this.peak = Math.max(this.peak, used);
+    this.peak = Math.max(this.peak, used, STACK_BYTES - Math.max(leastFree, 0));
     const reserveLeft = Math.min(Math.max(free, 0), STACK_RESERVE);
     this.part('stack-used').style.width = share(used, STACK_BYTES);
     this.part('stack-free').style.width = share(free - STACK_RESERVE, STACK_BYTES);
@@ -102,7 +106,9 @@ export class StackView {
     this.part('stack-zoom-used').style.width = share(used, range);
     this.part('stack-zoom-peak').style.left = share(this.peak, range);
     put(this.part('stack-zoom-range'), 'stack.bytes', { bytes: range });
-    putAttribute(this.part('stack-zoom'), 'aria-label', 'stack.inUsePeak', { ...inUse, peak: this.peak });
+    put(this.part('stack-zoom-title'), 'stack.magnified', { peak: this.peak });
+    putAttribute(this.part('stack-zoom'), 'aria-label', 'stack.inUsePeak',
+      { ...inUse, peak: this.peak, deepest });
     // A refused level was never entered: named so, it cannot be read as
     // deeper than the deepest level entered.
     put(this.part('stack-level-name'), this.state === 'refused' ? 'stack.refusedLevel' : 'stack.level');
@@ -110,6 +116,7 @@ export class StackView {
     this.part('stack-deepest').textContent = number(deepest);
     this.part('stack-calls').textContent = number(calls);
     this.part('stack-bytes-free').textContent = number(free);
-    Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free });
+    Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free,
+      peak: this.peak });
   }
 }

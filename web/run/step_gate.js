@@ -2,20 +2,29 @@
 // lets it go on. The worker's gate sees every event line as the trace writes
 // it (console/web/web_trace.cpp) and, when the page's command says to stop
 // there, sends the lines so far and waits with Atomics.wait on a word the
-// page counts up, as a key read waits for a key.
+// page counts up, as a key read waits for a key. A page without shared memory
+// (key_messages.js) sends its commands as messages on a channel of their own
+// instead, and the gate's wait is a promise the program is suspended on.
 //
 // The buffer: three 32-bit words.
 //   SIGNAL   counted up by the page at every command: the worker waits on it
 //   COMMAND  what to run to: one of STEP below
 //   TARGET   for STEP.to, the number of the event to stop at, from 1
+// Without shared memory the buffer is { command, target, port }: the first
+// command, and the worker's end of the channel, given in the transfer list
+// of the message that starts the run (stepTransfer); each message on it is
+// { command, target }.
 // The gate stops only at a call, a return or a refusal of a routine (the
 // main part's level 0 runs through), and always at a refusal, the last event.
+
+import { sharedMemory } from './key_messages.js';
 
 const SIGNAL = 0;
 const COMMAND = 1;
 const TARGET = 2;
 const WORDS = 3;
 const BREAK_POLL_MS = 50;  // while held, how soon the break key lets the program go on
+const pageEnds = new WeakMap();  // a step buffer without shared memory: the page's port
 
 export const STEP = Object.freeze({
   into: 1,      // to the next call or return
@@ -26,6 +35,12 @@ export const STEP = Object.freeze({
 });
 
 export function createStepBuffer(command = STEP.into, target = 0) {
+  if (!sharedMemory()) {
+    const channel = new MessageChannel();
+    const buffer = { command, target, port: channel.port2 };
+    pageEnds.set(buffer, channel.port1);
+    return buffer;
+  }
   const buffer = new SharedArrayBuffer(WORDS * 4);
   const words = new Int32Array(buffer);
   words[COMMAND] = command;
@@ -33,13 +48,23 @@ export function createStepBuffer(command = STEP.into, target = 0) {
   return buffer;
 }
 
+// What the message that starts a run must transfer of its step buffer.
+export function stepTransfer(buffer) {
+  return buffer?.port ? [buffer.port] : [];
+}
+
 // The page's end: each command lets a held program go on.
 export class StepSender {
   constructor(buffer) {
-    this.words = new Int32Array(buffer);
+    this.port = pageEnds.get(buffer) ?? null;
+    if (this.port === null) this.words = new Int32Array(buffer);
   }
 
   send(command, target = 0) {
+    if (this.port !== null) {
+      this.port.postMessage({ command, target });
+      return;
+    }
     Atomics.store(this.words, TARGET, target);
     Atomics.store(this.words, COMMAND, command);
     Atomics.add(this.words, SIGNAL, 1);
@@ -47,31 +72,55 @@ export class StepSender {
   }
 }
 
-// The worker's end. post(message) sends a message to the page;
-// breakPending() tells whether the break key waits to be taken: then the
-// program goes on to its end unheld, so that it can notice it.
+// The worker's end. post(message) sends a message to the page; keys: the
+// key queue's end (key_queue.js or key_messages.js), whose breakPending()
+// tells whether the break key waits to be taken: then the program goes on to
+// its end unheld, so that it can notice it.
 export class StepGate {
-  constructor(buffer, post, breakPending) {
-    this.words = new Int32Array(buffer);
+  constructor(buffer, post, keys) {
     this.post = post;
-    this.breakPending = breakPending;
-    this.command = Atomics.load(this.words, COMMAND);
-    this.target = Atomics.load(this.words, TARGET);
+    this.keys = keys;
+    if (buffer.port === undefined) {
+      this.words = new Int32Array(buffer);
+      this.command = Atomics.load(this.words, COMMAND);
+      this.target = Atomics.load(this.words, TARGET);
+    } else {
+      ({ command: this.command, target: this.target } = buffer);
+      this.port = buffer.port;
+      this.port.onmessage = ({ data }) => this.resume?.(data);
+      this.resume = null;
+    }
     this.level = -1;     // the level that runs now
     this.heldLevel = 0;  // the level that ran where the program was last held
     this.events = 0;
     this.lines = [];     // since the last stop
+    this.toldReading = false;
   }
 
-  // One event line, its line feed included, as the trace writes it.
+  // The program waits for a key: the page is told once between two events,
+  // so that it can say so and hand the keyboard to the terminal.
+  reading() {
+    if (this.toldReading) return;
+    this.toldReading = true;
+    this.post({ kind: 'reading' });
+  }
+
+  breakPending() {
+    return this.keys.breakPending();
+  }
+
+  // One event line, its line feed included, as the trace writes it. Without
+  // shared memory, gives a promise while the program is held.
   event(line) {
+    this.toldReading = false;
     this.lines.push(line);
     ++this.events;
     const [kind, field] = line.split('\t', 2);
     const level = Number(field);
     if (kind === 'call') this.level = level;
     if (kind === 'return') this.level = level - 1;
-    if (this.stopsAt(kind, level)) this.hold();
+    if (!this.stopsAt(kind, level)) return undefined;
+    return this.words ? this.hold() : this.holdForMessage();
   }
 
   stopsAt(kind, level) {
@@ -84,12 +133,17 @@ export class StepGate {
     return true;
   }
 
-  // Sends what ran since the last stop and waits for the page's next command.
-  hold() {
+  // Sends what ran since the last stop.
+  pause() {
     this.heldLevel = this.level;
-    const seen = Atomics.load(this.words, SIGNAL);
     this.post({ kind: 'paused', lines: this.lines.join(''), events: this.events });
     this.lines = [];
+  }
+
+  // Pauses and waits for the page's next command.
+  hold() {
+    const seen = Atomics.load(this.words, SIGNAL);
+    this.pause();
     while (Atomics.load(this.words, SIGNAL) === seen) {
       if (this.breakPending()) {
         this.command = STEP.finish;
@@ -99,5 +153,25 @@ export class StepGate {
     }
     this.command = Atomics.load(this.words, COMMAND);
     this.target = Atomics.load(this.words, TARGET);
+  }
+
+  // Pauses; the promise settles at the page's next command or the break key.
+  holdForMessage() {
+    this.pause();
+    return new Promise((resolve) => {
+      const goOn = (command, target) => {
+        this.resume = null;
+        this.command = command;
+        this.target = target;
+        resolve();
+      };
+      this.resume = ({ command, target }) => goOn(command, target);
+      const watch = () => {
+        if (this.resume === null) return;
+        if (this.breakPending()) goOn(STEP.finish, 0);
+        else this.keys.nextMessage().then(watch);
+      };
+      watch();
+    });
   }
 }

@@ -1,7 +1,8 @@
 // Runs one program module inside a worker: gives it the imports of
 // console/web/page_imports.h over the key queue, and tells the page what
 // happens as messages, each an object with a kind:
-//   output    {bytes}         bytes for the terminal, one screen update each
+//   output    {}              the output ring (output_ring.js) holds bytes for
+//                             the terminal; {bytes} without a ring
 //   farewell  {bytes}         what the terminal gets if the program is stopped
 //   room      {}              the key ring has room for keys waiting in the page
 //   end       {code, message} the program ended; message is its run-time error
@@ -9,15 +10,22 @@
 //   fault     {message}       the module failed (a fault of the build, not of
 //                             the program)
 // and those of the stack trace (console/web/web_trace.cpp):
-//   stack     {level, deepest, calls, free}  the counts, at most every
+//   stack     {level, deepest, calls, free, leastFree}  the counts (leastFree:
+//                             the fewest bytes free so far), at most every
 //                             STACK_REPORT_MS while the program computes
 //   refused   {routine, level, free}         a call did not fit
 //   trace     {bytes}         the trace's events, as the program ends, in the
 //                             form trace_record.js reads
 //   paused    {lines, events} step mode: held at an event (step_gate.js), with
 //                             the lines since the last stop and the events so far
+//   reading   {}              step mode: the program waits for a key
 // The page dispatches on kind, so further kinds can be added beside these.
+// With a key buffer the program waits on shared memory (key_queue.js) and
+// runs in one call; without one its keys come as messages (key_messages.js)
+// and the imports that wait are suspending ones: the program runs as a
+// promise, suspended while it waits, with the worker's event loop free.
 import { KeyReader } from './key_queue.js';
+import { OutputWriter } from './output_ring.js';
 import { StepGate } from './step_gate.js';
 
 const WASI_ERRNO_NOSYS = 52;
@@ -44,14 +52,22 @@ function systemInterface(module) {
   return functions;
 }
 
-// module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer();
+// The imports that can wait, suspending ones without shared memory.
+const SUSPENDING = ['read', 'break_pending', 'take_break', 'trace_step'];
+
+// module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer(),
+// or none when inbox (a KeyInbox) takes the page's messages of keys;
+// outputBuffer: from createOutputBuffer(), or absent (each write a message);
 // stepBuffer: from createStepBuffer() in step mode, else absent;
 // everyLevel: every level of the program's recursions runs checked, also once
 // the trace's lines are written (else a subtree that cannot be refused runs
 // proven, only counted); post(message, transfer): sends a message to the page.
-export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }, post) {
-  const keys = new KeyReader(keyBuffer, () => post({ kind: 'room' }));
-  const gate = stepBuffer ? new StepGate(stepBuffer, post, () => keys.breakPending()) : null;
+// Without shared memory, gives the promise of the run's end.
+export function runProgram({ module, keyBuffer, outputBuffer, stepBuffer, everyLevel = false }, post, inbox) {
+  const suspended = !keyBuffer;
+  const keys = suspended ? inbox : new KeyReader(keyBuffer, () => post({ kind: 'room' }));
+  const caughtUp = suspended ? (answer) => inbox.caughtUp(answer) : (answer) => answer();
+  const gate = stepBuffer ? new StepGate(stepBuffer, post, keys) : null;
   let memory = null;
   const bytesAt = (address, size) => new Uint8Array(memory.buffer, address, size);
   const copyOf = (address, size) => bytesAt(address, size).slice();
@@ -59,14 +75,15 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
     const bytes = copyOf(address, size);
     post({ kind, bytes }, [bytes.buffer]);
   };
+  const output = outputBuffer ? new OutputWriter(outputBuffer, () => post({ kind: 'output' })) : null;
 
   let reported = -Infinity;
   const trace = {
-    trace_progress: (level, deepest, calls, free, urgent) => {
+    trace_progress: (level, deepest, calls, free, leastFree, urgent) => {
       const now = performance.now();
       if (!urgent && now - reported < STACK_REPORT_MS) return;
       reported = now;
-      post({ kind: 'stack', level, deepest, calls, free });
+      post({ kind: 'stack', level, deepest, calls, free, leastFree });
     },
     trace_refused: (address, size, level, free) => {
       post({ kind: 'refused', routine: latin1.decode(bytesAt(address, size)), level, free });
@@ -80,30 +97,46 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
 
   const page = {
     ...trace,
-    write: (address, size) => { if (size > 0) send('output', address, size); },
+    write: (address, size) => {
+      if (size === 0) return;
+      if (output) output.write(bytesAt(address, size));
+      else send('output', address, size);
+    },
     set_farewell: (address, size) => send('farewell', address, size),
-    read: (address, capacity, timeoutMs) => keys.read(bytesAt(address, capacity), timeoutMs),
+    read: (address, capacity, timeoutMs) => {
+      if (timeoutMs < 0) gate?.reading();
+      return keys.read(bytesAt(address, capacity), timeoutMs);
+    },
     discard: () => keys.discard(),
-    break_pending: () => (keys.breakPending() ? 1 : 0),
-    take_break: () => (keys.takeBreak() ? 1 : 0),
+    break_pending: () => caughtUp(() => (keys.breakPending() ? 1 : 0)),
+    take_break: () => caughtUp(() => (keys.takeBreak() ? 1 : 0)),
     end: (code, address, size) => {
       throw new ProgramEnd(code, latin1.decode(bytesAt(address, size)));
     },
   };
 
+  if (suspended) {
+    for (const name of SUSPENDING) page[name] = new WebAssembly.Suspending(page[name]);
+  }
+  const ended = () => post({ kind: 'end', code: 0, message: '' });
+  const failed = (error) => {
+    if (error instanceof ProgramEnd) {
+      post({ kind: 'end', code: error.code & 0xff, message: error.message });
+    } else {
+      post({ kind: 'fault', message: String(error && error.stack || error) });
+    }
+  };
   try {
     const instance = new WebAssembly.Instance(module, {
       page,
       wasi_snapshot_preview1: systemInterface(module),
     });
     memory = instance.exports.memory;
+    if (suspended) return WebAssembly.promising(instance.exports._start)().then(ended, failed);
     instance.exports._start();
-    post({ kind: 'end', code: 0, message: '' });
+    ended();
   } catch (error) {
-    if (error instanceof ProgramEnd) {
-      post({ kind: 'end', code: error.code & 0xff, message: error.message });
-    } else {
-      post({ kind: 'fault', message: String(error && error.stack || error) });
-    }
+    failed(error);
   }
+  return undefined;
 }

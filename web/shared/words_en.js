@@ -26,7 +26,8 @@
     + 'ends the program at once. <kbd>Tab</kbd> leaves the terminal for Stop and Run again, '
     + '<kbd>Shift+Tab</kbd> for the programs; among the programs the arrow keys move, '
     + '<kbd>Enter</kbd> starts one.',
-  'page.sidePanel': 'The stack and the calls',
+  'page.sidePanel': 'The stack',
+  'page.fillWidth': "Fill the screen's width",
   'page.noScript': "The programs run in the page's script: please allow JavaScript.",
 
   'list.asks': 'Asks {asks}.',
@@ -84,13 +85,33 @@
     + 'run ({error}). Reload the page to try again.',
 
   'note.reloading': 'Preparing the page to run from this server: it reloads once, in a moment.',
+  'note.slow': 'Preparing the page to run from this server is taking long: it is fetching the '
+    + 'files it keeps, and reloads once, when they are in. If nothing changes, reload the page.',
   'note.notIsolated': 'This browser did not let the page run its programs from this server. '
     + 'Serve the folder with the headers "Cross-Origin-Opener-Policy: same-origin" and '
     + '"Cross-Origin-Embedder-Policy: require-corp", or try another browser.',
   'note.noWorker': 'This page needs a browser with service workers, served from http://localhost '
     + 'or over https, to run its programs here; or a server that sends the headers '
     + '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".',
+  'note.workerFailed': 'The page could not start its service worker on this server, so its programs '
+    + 'cannot run here. Reload the page to try again; or serve the folder with the headers '
+    + '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".',
+  'note.noWaiting': 'This browser cannot run the programs from this address: served over plain http '
+    + 'under a name other than localhost, the page can neither be isolated nor hold a program '
+    + 'while it waits for a key. Serve the folder over https, or open it as http://localhost '
+    + 'on the computer that serves it; or open the page in a newer browser.',
   'note.newVersion': 'A new version of the page is ready: reload the page to use it.',
+  'note.notKept': '{problem} {kept}',
+  'note.missing': "The server did not send the page's file {file} (it answered {status}).",
+  'note.unreachable': "The page's file {file} could not be fetched from the server.",
+  'note.changed': 'The server sent a file {file} other than the one this version of the page '
+    + 'was built with.',
+  'note.storage': 'The browser gave this site too little storage room to keep the page: free '
+    + "some room, or allow this site more, in the browser's settings.",
+  'note.keptPartly': 'So the page is not kept for use offline: it runs while the server can be '
+    + 'reached. Reload the page to try again.',
+  'note.keptOld': 'So a new version of the page could not be kept: the page runs the version kept '
+    + 'before. Reload the page to try again.',
   'note.noScript': "The page's script could not be loaded, so no program can start. "
     + 'Reload the page; if this stays, the folder the site is served from is incomplete.',
   'note.asFile': 'This page was opened as a file: its programs run only when its folder is '
@@ -103,14 +124,20 @@
   'stack.inUseKey': 'in use',
   'stack.freeKey': 'free',
   'stack.reserveKey': { count: 'bytes', one: 'the reserve, {bytes} byte', other: 'the reserve, {bytes} bytes' },
-  'stack.magnified': 'In use, magnified:',
+  'stack.magnified': { count: 'peak',
+    one: 'In use, magnified; the mark is the deepest use so far, {peak} byte.',
+    other: 'In use, magnified; the mark is the deepest use so far, {peak} bytes.' },
   'stack.level': 'Level',
   'stack.refusedLevel': 'Refused at level',
   'stack.deepest': 'Deepest level entered',
   'stack.calls': 'Routine calls',
   'stack.free': 'Bytes free',
   'stack.inUse': '{used} of {total} bytes in use',
-  'stack.inUsePeak': '{used} of {total} bytes in use, the most so far {peak}',
+  'stack.inUsePeak': { count: 'peak',
+    one: '{used} of {total} bytes in use. The deepest use so far: {peak} byte; the deepest level '
+      + 'entered: {deepest}.',
+    other: '{used} of {total} bytes in use. The deepest use so far: {peak} bytes; the deepest '
+      + 'level entered: {deepest}.' },
   'stack.refusal': {
     count: 'free',
     one: '{routine} was refused at level {level}: {free} byte free, not more than its locals '
@@ -128,6 +155,14 @@
   'tree.none': 'no calls traced',
   'tree.refused': { count: 'free', one: 'refused: {free} byte free', other: 'refused: {free} bytes free' },
   'tree.firstDrawn': 'the first {drawn} of {total} calls are drawn: {more} more were made',
+  'tree.listNone': 'No calls were traced.',
+  'tree.listAll': { count: 'total', one: 'The {total} call, with the calls it made',
+    other: 'All {total} calls, each with the calls it made' },
+  'tree.listFirst': 'The first {drawn} of {total} calls, each with the calls it made',
+  'tree.itemResult': '{call} = {result}',
+  'tree.itemRefused': { count: 'free', one: '{call}: refused, {free} byte free',
+    other: '{call}: refused, {free} bytes free' },
+  'tree.itemAtLevel': 'At level {level}: {item}',
   'tree.chartAll': 'Calls at each level, of all {calls} calls; the deepest level the run '
     + 'entered: {deepest}',
   'tree.chartTraced': 'Calls at each level, of the first {calls} calls, those traced; the deepest '
@@ -141,6 +176,10 @@
   'plot.refused': '{call} refused at level {level}: {free} bytes free',
 
   'steps.heading': 'Steps',
+  'steps.running': 'The program runs to its next step.',
+  'steps.reading': 'The program waits for input: type it in the terminal and press Enter. '
+    + 'The steps go on after it.',
+  'steps.held': 'The program is held: Step into (I), Step over (O), Step out (U) or Continue (C).',
   'steps.start': 'Run step by step ({key})',
   'steps.into': 'Step into ({key})',
   'steps.over': 'Step over ({key})',
@@ -151,17 +190,16 @@
   'steps.slider': 'Step, moved by the arrow keys, Home and End',
   'steps.refusal': 'Jump to the refusal ({key})',
   'steps.toCall': 'Jump to call',
+  'steps.noCall': 'There is no call {call}: the calls are numbered 1 to {calls}.',
+  'steps.noCallNumber': 'There is no call without a number: the calls are numbered 1 to {calls}.',
   'steps.go': 'Go',
   'steps.link': 'Link to this step',
+  'steps.listing': "The routine's lines",
   'steps.screen': 'The screen at this step',
   'steps.stack': 'The stack at this step',
   'steps.calls': 'The calls at this step',
   'steps.number': 'Step {step} of {steps}',
   'steps.cut': 'The record was cut: the later calls ran, but only the ones above can be stepped.',
-  'steps.frame': { count: 'bytes', one: 'level {level}: {call}, {bytes} byte, {free} free',
-    other: 'level {level}: {call}, {bytes} bytes, {free} free' },
-  'steps.refusedFrame': { count: 'bytes', one: 'level {level}: {call} refused, {bytes} byte, {free} free',
-    other: 'level {level}: {call} refused, {bytes} bytes, {free} free' },
   'steps.moreLevels': { count: 'levels', one: 'and {levels} more level below',
     other: 'and {levels} more levels below' },
   'steps.treeAround': { count: 'calls',
@@ -202,4 +240,15 @@
   'step.end': { count: 'calls', one: 'the program ended with exit code {code} after {calls} call',
     other: 'the program ended with exit code {code} after {calls} calls' },
   'step.other': 'an event of the trace: {kind}',
+
+  'line.runs': '{call} runs line {line}.',
+  'line.returns': '{call} gives back {result} at line {line}.',
+  'line.returnsNothing': '{call} is done at line {line}.',
+  'line.refused': 'The call {call} at line {line} was refused: the stack has no room for it.',
+  'line.waits': '{call}, line {line}: waits for {callee}.',
+  'line.frame': '{call} at level {level}.',
+  'line.frameValues': '{call} at level {level}: {values}.',
+  'line.frameRefused': '{call} at level {level} was refused.',
+  'line.frameBytes': { count: 'used', one: '{used} byte here, {free} bytes free.',
+    other: '{used} bytes here, {free} bytes free.' },
 };

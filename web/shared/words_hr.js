@@ -27,7 +27,8 @@
     + '<kbd>Ctrl-\\</kbd>) odmah završava program. <kbd>Tab</kbd> vodi iz terminala na Zaustavi '
     + 'i Pokreni ponovno, <kbd>Shift+Tab</kbd> na programe; među programima strelice pomiču '
     + 'odabir, a <kbd>Enter</kbd> pokreće program.',
-  'page.sidePanel': 'Stog i pozivi',
+  'page.sidePanel': 'Stog',
+  'page.fillWidth': 'Ispuni širinu ekrana',
   'page.noScript': 'Programi se izvode u skripti stranice: molimo dopustite JavaScript.',
 
   'list.asks': 'Pita {asks}.',
@@ -87,6 +88,9 @@
 
   'note.reloading': 'Stranica se priprema za izvođenje s ovog poslužitelja: za trenutak će se '
     + 'jednom ponovno učitati.',
+  'note.slow': 'Priprema stranice za izvođenje s ovog poslužitelja traje dugo: stranica dohvaća '
+    + 'datoteke koje sprema i ponovno će se učitati jednom, kad ih dohvati. Ako se ništa ne '
+    + 'promijeni, ponovno učitajte stranicu.',
   'note.notIsolated': 'Ovaj preglednik nije dopustio stranici da izvodi svoje programe s ovog '
     + 'poslužitelja. Poslužite mapu sa zaglavljima "Cross-Origin-Opener-Policy: same-origin" i '
     + '"Cross-Origin-Embedder-Policy: require-corp" ili pokušajte s drugim preglednikom.',
@@ -94,8 +98,27 @@
     + 'podržava service workere, a stranica mora biti poslužena s http://localhost ili preko '
     + 'https; ili poslužitelj koji šalje zaglavlja "Cross-Origin-Opener-Policy: same-origin" i '
     + '"Cross-Origin-Embedder-Policy: require-corp".',
+  'note.workerFailed': 'Stranica nije mogla pokrenuti svoj service worker na ovom poslužitelju pa se '
+    + 'njezini programi ovdje ne mogu izvoditi. Ponovno učitajte stranicu da biste pokušali opet; '
+    + 'ili poslužite mapu sa zaglavljima "Cross-Origin-Opener-Policy: same-origin" i '
+    + '"Cross-Origin-Embedder-Policy: require-corp".',
+  'note.noWaiting': 'Ovaj preglednik ne može izvoditi programe s ove adrese: poslužena preko '
+    + 'običnog http-a pod imenom koje nije localhost, stranica ne može biti izolirana niti može '
+    + 'zadržati program dok on čeka tipku. Poslužite mapu preko https-a ili je otvorite kao '
+    + 'http://localhost na računalu koje je poslužuje; ili otvorite stranicu u novijem pregledniku.',
   'note.newVersion': 'Spremna je nova verzija stranice: ponovno učitajte stranicu da biste je '
     + 'koristili.',
+  'note.notKept': '{problem} {kept}',
+  'note.missing': 'Poslužitelj nije poslao datoteku stranice {file} (odgovorio je {status}).',
+  'note.unreachable': 'Datoteka stranice {file} nije se mogla dohvatiti s poslužitelja.',
+  'note.changed': 'Poslužitelj je poslao datoteku {file} drukčiju od one s kojom je ova verzija '
+    + 'stranice izgrađena.',
+  'note.storage': 'Preglednik je ovoj stranici dao premalo prostora za spremanje: oslobodite '
+    + 'nešto prostora ili ovoj stranici dopustite više u postavkama preglednika.',
+  'note.keptPartly': 'Zato stranica nije spremljena za rad bez mreže: radi dok je poslužitelj '
+    + 'dostupan. Ponovno učitajte stranicu da biste pokušali opet.',
+  'note.keptOld': 'Zato se nova verzija stranice nije mogla spremiti: stranica radi u verziji '
+    + 'spremljenoj prije. Ponovno učitajte stranicu da biste pokušali opet.',
   'note.noScript': 'Skripta stranice nije se mogla učitati pa se nijedan program ne može '
     + 'pokrenuti. Ponovno učitajte stranicu; ako se to ponovi, mapa iz koje se stranica '
     + 'poslužuje nije potpuna.',
@@ -111,7 +134,10 @@
   'stack.freeKey': 'slobodno',
   'stack.reserveKey': { count: 'bytes', one: 'rezerva, {bytes} bajt', few: 'rezerva, {bytes} bajta',
     other: 'rezerva, {bytes} bajtova' },
-  'stack.magnified': 'Zauzeti dio, uvećano:',
+  'stack.magnified': { count: 'peak',
+    one: 'Zauzeti dio, uvećano; oznaka je najveće zauzeće dosad, {peak} bajt.',
+    few: 'Zauzeti dio, uvećano; oznaka je najveće zauzeće dosad, {peak} bajta.',
+    other: 'Zauzeti dio, uvećano; oznaka je najveće zauzeće dosad, {peak} bajtova.' },
   'stack.level': 'Razina',
   'stack.refusedLevel': 'Odbijen na razini',
   'stack.deepest': 'Najdublja dosegnuta razina',
@@ -119,9 +145,13 @@
   'stack.free': 'Slobodni bajtovi',
   'stack.inUse': { count: 'total', one: 'zauzeto {used} od {total} bajta',
     few: 'zauzeto {used} od {total} bajta', other: 'zauzeto {used} od {total} bajtova' },
-  'stack.inUsePeak': { count: 'total', one: 'zauzeto {used} od {total} bajta, najviše dosad {peak}',
-    few: 'zauzeto {used} od {total} bajta, najviše dosad {peak}',
-    other: 'zauzeto {used} od {total} bajtova, najviše dosad {peak}' },
+  'stack.inUsePeak': { count: 'peak',
+    one: 'Zauzeti bajtovi: {used} od {total}. Najveće zauzeće dosad: {peak} bajt; najdublja '
+      + 'dosegnuta razina: {deepest}.',
+    few: 'Zauzeti bajtovi: {used} od {total}. Najveće zauzeće dosad: {peak} bajta; najdublja '
+      + 'dosegnuta razina: {deepest}.',
+    other: 'Zauzeti bajtovi: {used} od {total}. Najveće zauzeće dosad: {peak} bajtova; najdublja '
+      + 'dosegnuta razina: {deepest}.' },
   'stack.refusal': 'Poziv {routine} odbijen je na razini {level}: slobodnih bajtova ima {free}, '
     + 'a to nije više od njegovih lokalnih varijabli i rezerve od {reserve} bajtova.',
 
@@ -135,6 +165,12 @@
   'tree.none': 'nema zapisanih poziva',
   'tree.refused': 'odbijen: slobodnih bajtova {free}',
   'tree.firstDrawn': 'nacrtano je prvih {drawn} od {total} poziva: napravljeno ih je još {more}',
+  'tree.listNone': 'Nijedan poziv nije zapisan.',
+  'tree.listAll': 'Svi pozivi, ukupno {total}, svaki s pozivima koje je napravio',
+  'tree.listFirst': 'Prvih {drawn} od ukupno {total} poziva, svaki s pozivima koje je napravio',
+  'tree.itemResult': '{call} = {result}',
+  'tree.itemRefused': '{call}: odbijen, slobodnih bajtova {free}',
+  'tree.itemAtLevel': 'Na razini {level}: {item}',
   'tree.chartAll': 'Pozivi po razinama, od svih {calls} poziva; najdublja razina koju je '
     + 'izvođenje doseglo: {deepest}',
   'tree.chartTraced': 'Pozivi po razinama, od prvih {calls} poziva, onih zapisanih; najdublja '
@@ -148,6 +184,11 @@
   'plot.refused': '{call} odbijen na razini {level}: slobodnih bajtova {free}',
 
   'steps.heading': 'Koraci',
+  'steps.running': 'Program se izvodi do svojega sljedećeg koraka.',
+  'steps.reading': 'Program čeka unos: upišite ga u terminal i pritisnite Enter. Koraci se '
+    + 'nastavljaju nakon toga.',
+  'steps.held': 'Program je zadržan: Uđi u poziv (I), Preskoči poziv (O), Izađi iz poziva (U) '
+    + 'ili Nastavi (C).',
   'steps.start': 'Pokreni korak po korak ({key})',
   'steps.into': 'Uđi u poziv ({key})',
   'steps.over': 'Preskoči poziv ({key})',
@@ -158,20 +199,17 @@
   'steps.slider': 'Korak, pomiče se strelicama i tipkama Home i End',
   'steps.refusal': 'Skoči na odbijeni poziv ({key})',
   'steps.toCall': 'Skoči na poziv',
+  'steps.noCall': 'Poziv {call} ne postoji: pozivi su označeni brojevima od 1 do {calls}.',
+  'steps.noCallNumber': 'Nema poziva bez broja: pozivi su označeni brojevima od 1 do {calls}.',
   'steps.go': 'Idi',
   'steps.link': 'Poveznica na ovaj korak',
+  'steps.listing': 'Redci potprograma',
   'steps.screen': 'Ekran u ovom koraku',
   'steps.stack': 'Stog u ovom koraku',
   'steps.calls': 'Pozivi u ovom koraku',
   'steps.number': 'Korak {step} od {steps}',
   'steps.cut': 'Zapis je prekinut: kasniji pozivi su se izveli, ali korak po korak mogu se '
     + 'proći samo ovi gore.',
-  'steps.frame': { count: 'bytes', one: 'razina {level}: {call}, {bytes} bajt, slobodno {free}',
-    few: 'razina {level}: {call}, {bytes} bajta, slobodno {free}',
-    other: 'razina {level}: {call}, {bytes} bajtova, slobodno {free}' },
-  'steps.refusedFrame': { count: 'bytes', one: 'razina {level}: {call} odbijen, {bytes} bajt, slobodno {free}',
-    few: 'razina {level}: {call} odbijen, {bytes} bajta, slobodno {free}',
-    other: 'razina {level}: {call} odbijen, {bytes} bajtova, slobodno {free}' },
   'steps.moreLevels': { count: 'levels', one: 'i još {levels} razina ispod',
     few: 'i još {levels} razine ispod', other: 'i još {levels} razina ispod' },
   'steps.treeAround': 'Stablo od {calls} poziva crta se oko trenutnog poziva: {callers} razine '
@@ -216,4 +254,16 @@
   'step.cut': 'zapis završava ovdje, kod poziva {calls}: kasniji događaji nisu spremljeni',
   'step.end': 'program je završio s izlaznim kodom {code} nakon {calls} poziva',
   'step.other': 'događaj zapisa: {kind}',
+
+  'line.runs': '{call} izvodi redak {line}.',
+  'line.returns': '{call} vraća {result} u retku {line}.',
+  'line.returnsNothing': '{call} završava u retku {line}.',
+  'line.refused': 'Poziv {call} u retku {line} odbijen je: na stogu za njega nema mjesta.',
+  'line.waits': '{call}, redak {line}: čeka {callee}.',
+  'line.frame': '{call} na razini {level}.',
+  'line.frameValues': '{call} na razini {level}: {values}.',
+  'line.frameRefused': '{call} na razini {level} je odbijen.',
+  'line.frameBytes': { count: 'used', one: 'Ovdje {used} bajt, slobodnih bajtova: {free}.',
+    few: 'Ovdje {used} bajta, slobodnih bajtova: {free}.',
+    other: 'Ovdje {used} bajtova, slobodnih bajtova: {free}.' },
 };

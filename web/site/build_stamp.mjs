@@ -1,6 +1,7 @@
-// Writes a built site's version and the list of its files into the site's
-// service worker, so that the worker caches the whole site and a changed
-// site is a new worker:
+// Writes a built site's version and the list of its files, each with the
+// SHA-256 of its content (hex), into the site's service worker, so that the
+// worker caches the whole site, keeps a file only with the content the build
+// made, and a changed site is a new worker:
 //   node web/site/build_stamp.mjs SITE_FOLDER
 // The version is a hash of every file's path and bytes. Runs under Node, as
 // every .mjs module of web/ does (a .js one runs in the browser).
@@ -24,11 +25,13 @@ async function siteFiles(folder) {
 }
 
 export async function stampWorker(folder) {
-  const files = await siteFiles(folder);
+  const files = {};
   const hash = createHash('sha256');
-  for (const file of files) {
+  for (const file of await siteFiles(folder)) {
+    const content = await readFile(path.join(folder, file));
     hash.update(`${file}\0`);
-    hash.update(await readFile(path.join(folder, file)));
+    hash.update(content);
+    files[file] = createHash('sha256').update(content).digest('hex');
   }
   const version = hash.digest('hex').slice(0, 16);
   const workerPath = path.join(folder, WORKER_FILE);
@@ -46,5 +49,5 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     process.exit(2);
   }
   const { version, files } = await stampWorker(folder);
-  console.log(`The site's worker caches ${files.length} files, version ${version}`);
+  console.log(`The site's worker caches ${Object.keys(files).length} files, version ${version}`);
 }

@@ -23,6 +23,16 @@ export class StepScreen {
     this.terminal = null;
     this.output = new Uint8Array(0);
     this.shown = 0;
+    this.fresh = true;  // false once the terminal shows an earlier run's bytes
+  }
+
+  // A new run: the next screen shown starts afresh, whatever the last run's
+  // screen showed.
+  restart() {
+    this.output = new Uint8Array(0);
+    this.shown = 0;
+    this.fresh = this.terminal === null;
+    delete this.element.dataset.shownBytes;
   }
 
   // The run's output so far: every byte the live terminal was given, in order.
@@ -40,12 +50,13 @@ export class StepScreen {
     }
     const upTo = Math.min(bytes, this.output.length);
     let more = this.output.subarray(this.shown, upTo);
-    if (upTo < this.shown) {  // a full reset, queued behind the bytes not yet drawn
+    if (upTo < this.shown || !this.fresh) {  // a full reset, queued behind the bytes not yet drawn
       more = new Uint8Array(RESET.length + upTo);
       more.set(RESET);
       more.set(this.output.subarray(0, upTo), RESET.length);
     }
     this.shown = upTo;
+    this.fresh = true;
     this.terminal.write(more, () => {
       if (this.shown !== upTo) return;  // a later step is on its way
       const rows = document.createElement('span');

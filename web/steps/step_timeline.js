@@ -36,6 +36,7 @@ export class StepTimeline {
       if (e.kind === 'output') output = e.bytes;
       if (e.kind === 'end') output = Infinity;  // and what the program wrote as it ended
       if (e.free !== undefined) free = e.free;
+      if (e.kind === 'refuse' && this.cut) open = this.outermost(open);
       if (e.kind === 'call' || e.kind === 'refuse') {
         this.callEvents.push(i);
         this.parentOf[i] = open;
@@ -47,11 +48,24 @@ export class StepTimeline {
       }
       if (e.kind === 'refuse') this.refusalEvent = i;
       if (e.kind === 'cut') this.cut = true;
+      // Past a cut the calls and returns are no longer recorded, so the call
+      // open at the cut says nothing of the end: then only the main part runs,
+      // as it does at the end of any run, and a refusal is made under it.
+      if (e.kind === 'end') {
+        open = this.outermost(open);
+        if (open !== NONE) free = events[open].free;
+      }
       this.outputAt[i] = output;
       this.freeAt[i] = free;
       this.frameAt[i] = open;
       this.callsAt[i] = this.callEvents.length;
     }
+  }
+
+  // The call that the call at event at was made under at level 0, or NONE.
+  outermost(at) {
+    while (at !== NONE && this.parentOf[at] !== NONE) at = this.parentOf[at];
+    return at;
   }
 
   get length() {

@@ -11,15 +11,28 @@ import { StepScreen } from './step_screen.js';
 import { StepTree } from './step_tree.js';
 import { StepTimeline, callText } from './step_timeline.js';
 import { stepLink } from './step_link.js';
+import { LISTINGS } from './listings.js';
+import { StepLines, splitArgs } from './step_lines.js';
 import { fill, onLanguage, put, putOwn, say } from '../shared/words.js';
 
 const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
 
+// What the panel says of step mode, by the catalogs' keys; ended says nothing.
+const SAYS = {
+  running: 'steps.running',
+  reading: 'steps.reading',
+  held: 'steps.held',
+  ended: null,
+};
+
 // The shortcut keys are the same in every language, shown on the buttons.
+// The key of what the listing says of the line that runs, by its kind.
+const LINE_KEYS = { runs: 'line.runs', refused: 'line.refused' };
+
 const TEMPLATE = `
   <h2 data-words="steps.heading"></h2>
   <p class="step-mode">
-    <button type="button" class="step-start" aria-keyshortcuts="S" data-words="steps.start"
+    <button type="button" class="step-start" aria-keyshortcuts="S" disabled data-words="steps.start"
       data-words-params='{"key": "S"}'></button>
     <button type="button" class="step-into" aria-keyshortcuts="I" disabled data-words="steps.into"
       data-words-params='{"key": "I"}'></button>
@@ -30,6 +43,7 @@ const TEMPLATE = `
     <button type="button" class="step-continue" aria-keyshortcuts="C" disabled
       data-words="steps.continue" data-words-params='{"key": "C"}'></button>
   </p>
+  <p class="step-state" role="status" aria-live="polite"></p>
   <div class="step-timeline" hidden>
     <p class="step-moves">
       <button type="button" class="step-back" aria-keyshortcuts="B" data-words="steps.back"
@@ -45,10 +59,13 @@ const TEMPLATE = `
         data-words="steps.refusal" data-words-params='{"key": "R"}'></button>
       <label><span data-words="steps.toCall"></span> <input type="number" class="step-call" min="1" value="1"></label>
       <button type="button" class="step-call-go" data-words="steps.go"></button>
+      <span class="step-call-note" role="status" aria-live="polite"></span>
       <a class="step-link" href="#" data-words="steps.link"></a>
     </p>
     <p class="step-words" role="status" aria-live="polite"></p>
     <p class="step-note"></p>
+    <p class="step-line-words" aria-live="polite"></p>
+    <ol class="step-listing" data-words-label="steps.listing"></ol>
     <div class="step-screen" aria-hidden="true" inert></div>
     <pre class="step-screen-text" data-words-label="steps.screen"></pre>
     <h3 data-words="steps.stack"></h3>
@@ -66,6 +83,14 @@ const STYLE = `
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
   #steps .step-stack li[data-refused="true"] { color: #b03020; }
+  #steps .step-stack [data-changed="true"] { background: #fff1c9; color: #1a1a1a; }
+  #steps .step-listing { font-family: monospace; white-space: pre; padding-left: 3em; margin: .5em 0;
+    background: #fff; color: #1a1a1a; border: 1px solid #ccc; }
+  #steps .step-listing li { padding: 0 .3em; border: 2px solid transparent; }
+  #steps .step-listing li[data-mark="current"] { background: #fff1c9; border-color: #b36b00; }
+  #steps .step-listing li[data-mark="returns"] { background: #e3f1e3; border-color: #2e6b2e; }
+  #steps .step-listing li[data-mark="refused"] { background: #fbe3df; border-color: #b03020; }
+  #steps .step-listing li[data-mark="waiting"] { border-color: #b36b00; border-style: dashed; }
   #steps .step-tree { overflow: auto; max-height: 32em; background: #fff; }
   #steps .step-tree g[data-state="later"] { opacity: .2; }
   #steps .step-tree g[data-state="later"] text + text,
@@ -100,8 +125,10 @@ export class StepView {
   // panel: the place of the steps; Terminal and terminalOptions: the live
   // terminal's class and options; startStepping(): runs the chosen program
   // afresh in step mode, or null where no program runs (a recorded run);
-  // linkTo(program, step, keys): the link to a step, the page's by default.
-  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink }) {
+  // linkTo(program, step, keys): the link to a step, the page's by default;
+  // terminal: { focus(), focused() } of the live terminal, where there is one.
+  constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink,
+    terminal = null }) {
     if (!document.getElementById('step-style')) {
       const style = document.createElement('style');
       style.id = 'step-style';
@@ -121,6 +148,7 @@ export class StepView {
     this.sender = null;
     this.program = null;
     this.linkTo = linkTo;
+    this.terminal = terminal;
     this.part('step-mode').hidden = !startStepping;
     this.wire(startStepping);
     onLanguage(() => this.retell());
@@ -129,6 +157,7 @@ export class StepView {
   // The step said again in the page's new language: its words, the stack's
   // lines and the tree's picture.
   retell() {
+    if (this.callRefusal) this.tellCallRefusal();
     if (!this.timeline || this.timeline.length === 0) return;
     this.tree.load(this.timeline, this.program);
     this.go(this.step);
@@ -165,6 +194,7 @@ export class StepView {
   // Gives the step buffer for the run, or none.
   start(program, { stepping = false, toStep = null } = {}) {
     this.program = program;
+    this.part('step-start').disabled = false;  // a program is chosen: it can be stepped
     this.output = new OutputRecord();
     this.keys = '';
     this.heldLines = { events: [], tail: '' };  // the lines held at so far, read
@@ -173,6 +203,8 @@ export class StepView {
     this.part('step-timeline').hidden = true;
     this.panel.dataset.state = stepping ? 'stepping' : 'running';
     delete this.panel.dataset.step;
+    this.screen.restart();
+    this.say(stepping ? 'running' : 'ended');
     const buffer = stepping ? createStepBuffer(toStep ? STEP.to : STEP.into, toStep ?? 0) : null;
     this.sender = buffer ? new StepSender(buffer) : null;
     this.holding(false);
@@ -199,10 +231,28 @@ export class StepView {
     return this.heldLines.events.concat(parseTrace(this.heldLines.tail));
   }
 
+  // What step mode is doing, in words (SAYS).
+  say(state) {
+    if (SAYS[state] === null) putOwn(this.part('step-state'), '');
+    else put(this.part('step-state'), SAYS[state]);
+  }
+
+  // Step mode: the program waits for input, which is typed in the terminal:
+  // the keyboard goes there until the program is held again.
+  reading() {
+    if (!this.sender) return;
+    this.panel.dataset.state = 'reading';
+    this.say('reading');
+    this.terminal?.focus();
+  }
+
   // Step mode: the program is held, after the lines since its last stop.
+  // The keyboard comes back from the terminal to the step controls.
   paused({ lines }) {
     this.holding(true);
     this.panel.dataset.state = 'paused';
+    this.say('held');
+    if (this.terminal?.focused() || document.activeElement === document.body) this.part('step-into').focus();
     this.load(this.heldEvents(lines));
     this.go(this.toStep !== null ? Math.min(this.toStep, this.timeline.length) - 1 : this.timeline.length - 1);
     this.toStep = null;
@@ -227,6 +277,7 @@ export class StepView {
     this.sender = null;
     this.holding(false);
     this.panel.dataset.state = 'ended';
+    this.say('ended');
     this.load(events ?? this.heldEvents(''));
     if (this.timeline.length === 0) return;
     const wanted = this.toStep !== null ? Math.min(this.toStep, this.timeline.length) : this.timeline.length;
@@ -234,10 +285,14 @@ export class StepView {
     this.go(wanted - 1);
   }
 
+  // A step mode command; while the program waits for input it says so again
+  // and gives the keyboard back to the terminal.
   command(step) {
+    if (this.sender && this.panel.dataset.state === 'reading') this.reading();
     if (!this.sender || !this.held) return;
     this.holding(false);
     this.panel.dataset.state = 'stepping';
+    this.say('running');
     this.sender.send(step);
   }
 
@@ -260,13 +315,41 @@ export class StepView {
     this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
     this.panel.dataset.steps = String(count);
     this.tree.load(this.timeline, this.program);
+    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline);
+    this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
+    this.shownValues = new Map();
     if (this.timeline.cut) put(this.part('step-note'), 'steps.cut');
     else putOwn(this.part('step-note'), '');
   }
 
+  // Goes to the call the field names; a number that names none is refused
+  // in words, as the field's validity message and in the note beside it.
   goToCall() {
-    const at = this.timeline?.callEvent(Number(this.part('step-call').value));
-    if (at !== undefined && at >= 0) this.go(at);
+    const field = this.part('step-call');
+    const calls = this.timeline?.callEvents.length ?? 0;
+    const wanted = Number(field.value);
+    const at = Number.isInteger(wanted) && wanted >= 1 ? this.timeline?.callEvent(wanted) : undefined;
+    const typed = field.value.trim();
+    this.callRefusal = at !== undefined && at >= 0 ? null
+      : typed === '' ? { key: 'steps.noCallNumber', params: { calls } }
+        : { key: 'steps.noCall', params: { call: typed, calls } };
+    this.tellCallRefusal();
+    if (this.callRefusal === null) this.go(at);
+  }
+
+  // The call field's refusal (callRefusal: { key, params } or null) as its
+  // validity message and in the note beside it, in the page's language.
+  tellCallRefusal() {
+    const field = this.part('step-call');
+    const refusal = this.callRefusal ? say(this.callRefusal.key, this.callRefusal.params) : '';
+    field.setCustomValidity(refusal);
+    field.setAttribute('aria-invalid', String(refusal !== ''));
+    if (this.callRefusal) put(this.part('step-call-note'), this.callRefusal.key, this.callRefusal.params);
+    else putOwn(this.part('step-call-note'), '');
   }
 
   // Shows event i of the timeline: everything as it was at that moment.
@@ -282,21 +365,91 @@ export class StepView {
     this.part('step-link').href = this.linkTo(this.program, at + 1, this.keys);
     const shownFor = this.screen.show(timeline.outputAt[at]);
     this.drawStack(at);
+    this.markLines(at);
     this.tree.show(at);
     Object.assign(this.panel.dataset, {
       step: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
     });
   }
 
+  // The listing at step at: the line that runs marked, the lines where the
+  // calls further up go on outlined; the same in words.
+  markLines(at) {
+    const { current, waiting } = this.lines.at(at);
+    const items = this.part('step-listing').children;
+    for (const item of items) {
+      delete item.dataset.mark;
+      item.removeAttribute('aria-current');
+    }
+    const events = this.timeline.events;
+    const said = [];
+    if (current) {
+      const e = events[current.call];
+      const values = { call: callText(e), line: String(current.line + 1) };
+      const item = items[current.line];
+      item.dataset.mark = current.kind === 'runs' ? 'current' : current.kind;
+      item.setAttribute('aria-current', 'step');
+      if (current.kind === 'returns') {
+        const result = events[at].result;
+        said.push(result === '' ? say('line.returnsNothing', values) : say('line.returns', { ...values, result }));
+      } else {
+        said.push(say(LINE_KEYS[current.kind], values));
+      }
+    }
+    for (const { line, call, child } of waiting) {
+      if (!items[line].dataset.mark) items[line].dataset.mark = 'waiting';
+      said.push(say('line.waits', { call: callText(events[call]), line: String(line + 1),
+        callee: callText(events[child]) }));
+    }
+    // The line that runs and the first call that waits on it: two whole sentences.
+    this.part('step-line-words').textContent = said.slice(0, 2).join(' ');
+    this.panel.dataset.line = current ? String(current.line + 1) : '';
+    this.panel.dataset.waiting = waiting.map(({ line }) => line + 1).join(' ');
+  }
+
+  // A frame's named values at step at: its parameters, and the results of
+  // the calls it made that it keeps under a name.
+  frameValues(call, at) {
+    const e = this.timeline.events[call];
+    const routine = this.lines.routines.get(e.routine);
+    if (!routine) return '';
+    const args = splitArgs(e.args);
+    const values = routine.params.map((name, k) => `${name} = ${args[k] ?? '?'}`);
+    for (const child of this.lines.madeBy(call, at)) {
+      const back = this.timeline.returnOf[child];
+      const named = this.lines.callLine(call, child, at)?.named;
+      if (named && back !== -1 && back <= at) values.push(`${named} = ${this.timeline.events[back].result}`);
+    }
+    return values.join(', ');
+  }
+
   drawStack(at) {
     const { frames, depth } = this.timeline.stackAt(at, SHOWN_FRAMES);
-    const items = frames.map((frame) => {
+    const open = [...this.timeline.openCalls(at)];
+    const values = new Map();
+    const items = frames.map((frame, k) => {
       const item = document.createElement('li');
       item.dataset.refused = String(Boolean(frame.refused));
-      item.textContent = say(frame.refused ? 'steps.refusedFrame' : 'steps.frame',
-        { level: String(frame.level), call: callText(frame), bytes: frame.bytes, free: frame.free });
+      const call = this.timeline.callEvent(open[k] + 1);
+      const named = { call: callText(frame), level: String(frame.level),
+        values: call >= 0 && !frame.refused ? this.frameValues(call, at) : '' };
+      const words = document.createElement('span');
+      words.className = 'step-frame-values';
+      words.textContent = say(frame.refused ? 'line.frameRefused'
+        : named.values === '' ? 'line.frame' : 'line.frameValues', named);
+      // A frame's values are marked changed by what they are, in any language.
+      const key = `${frame.level} ${named.call}`;
+      const shown = `${Boolean(frame.refused)} ${named.values}`;
+      values.set(key, shown);
+      if (this.shownValues.has(key) && this.shownValues.get(key) !== shown) words.dataset.changed = 'true';
+      if (!this.shownValues.has(key) && this.shownValues.size > 0 && k === 0) words.dataset.changed = 'true';
+      const room = document.createElement('span');
+      room.className = 'step-frame-bytes';
+      room.textContent = ` ${say('line.frameBytes', { used: frame.bytes, free: frame.free })}`;
+      item.append(words, room);
       return item;
     });
+    this.shownValues = values;
     if (depth > frames.length) {
       const rest = document.createElement('li');
       rest.textContent = say('steps.moreLevels', { levels: depth - frames.length });

@@ -1,5 +1,6 @@
 // The page against WCAG 2.1 AA, by the accessibility checker, at its four
-// screen sizes in both colour schemes: before a run, while a program waits
+// screen sizes and a projector's (the terminal filling the width, the choice
+// of it in view) in both colour schemes: before a run, while a program waits
 // for a line, after vowel_paint's red vowels and after count_up's stack
 // error. Also what a screen reader is told of the terminal, and the
 // terminal's colours against its background.
@@ -10,7 +11,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
-import { SIZES, accessibilityViolations, openAtSize } from './page_sizes.mjs';
+import { PROJECTOR, SIZES, accessibilityViolations, openAtSize } from './page_sizes.mjs';
 import { choose, waitForEnd, waitForRow } from './page_waits.mjs';
 
 const site = siteInBrowser();
@@ -25,7 +26,7 @@ async function typeLine(page, line) {
 }
 
 for (const scheme of ['light', 'dark']) {
-  for (const size of SIZES) {
+  for (const size of [...SIZES, PROJECTOR]) {
     test(`no WCAG 2.1 AA failure at ${size.name}, ${scheme}`, async () => {
       const page = await openAtSize(site.browser, site.url, size, scheme);
       const check = async (when) =>

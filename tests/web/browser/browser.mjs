@@ -15,7 +15,7 @@
 // isDisabled, waitForSelector (present, shown or not), waitForTimeout; keys
 // by playwright's names ("Space", "Shift", "ArrowDown"). What differs between
 // the engines is a helper below: setViewport, newContext, tap, setOffline,
-// serviceWorkerScript, axeResults, installabilityErrors. A test that cannot
+// serviceWorkerScript, axeResults, installabilityErrors, limitStorage. A test that cannot
 // hold in one engine is skipped there with its reason:
 // test(name, { skip: skipIn(...) }).
 import { after, before } from 'node:test';
@@ -40,18 +40,33 @@ const engine = await ENGINES[ENGINE]();
 // { viewport: { width, height }, deviceScaleFactor, hasTouch, isMobile,
 // colorScheme: 'light' or 'dark', locale: the preferred language }, 1280 by 720,
 // light and en-US by default.
-export function launchBrowser() {
-  return engine.launch();
+// launchOptions: { hostName: a name that leads to 127.0.0.1, as a school's
+// server's does; promiseIntegration: false turns WebAssembly's suspending
+// off, in an engine that can (engineTurnsOffSuspending) }.
+export function launchBrowser(launchOptions) {
+  return engine.launch(launchOptions);
 }
+
+// Whether launchBrowser can turn the suspending of WebAssembly off.
+export const engineTurnsOffSuspending = ENGINE === 'firefox';
 
 // For a test file: serves the site in WEB_SITE and launches the browser before
 // its tests, closes both after them. The object's url and browser are set
-// once the tests run.
-export function siteInBrowser() {
+// once the tests run. hostName: the site is served plain (without the
+// isolating headers) and reached under that name, as from a school's server
+// over plain http, where the page is not a secure context; WEB_HOST_NAME
+// gives one to every test file that names none. launchOptions: as
+// launchBrowser's.
+export function siteInBrowser({ hostName = process.env.WEB_HOST_NAME || null,
+  launchOptions = {} } = {}) {
   const shared = { url: null, browser: null, server: null };
   before(async () => {
-    ({ server: shared.server, url: shared.url } = await serveFolder(process.env.WEB_SITE, 0));
-    shared.browser = await launchBrowser();
+    const served = await serveFolder(process.env.WEB_SITE, 0, { plain: hostName !== null });
+    shared.server = served.server;
+    const url = new URL(served.url);
+    if (hostName !== null) url.hostname = hostName;
+    shared.url = url.href;
+    shared.browser = await launchBrowser({ ...launchOptions, hostName });
   });
   after(async () => {
     await shared.browser?.close();
@@ -116,4 +131,14 @@ export function installabilityErrors(page) {
     throw new Error(`${ENGINE} cannot tell whether a page can be installed`);
   }
   return engine.installabilityErrors(page);
+}
+
+// Whether this engine can limit an origin's storage (limitStorage).
+export const CAN_LIMIT_STORAGE = engine.limitStorage !== undefined;
+
+// Limits the storage of the origin of the page's document to bytes, from now
+// on; only an engine that can emulate a quota has it.
+export function limitStorage(page, bytes) {
+  if (!CAN_LIMIT_STORAGE) throw new Error(`${ENGINE} cannot limit an origin's storage`);
+  return engine.limitStorage(page, bytes);
 }

@@ -160,13 +160,17 @@ for (const session of [...SAMPLE_SESSIONS, ...ERROR_SESSIONS, ...BREAK_SESSIONS,
   });
 }
 
+// Each button is named by its program alone; what it asks and shows is its description.
 test('the page lists the fifteen programs with what each asks and shows', async () => {
   const page = await openPage();
-  const items = await page.$$eval('#program-list button', (buttons) => buttons.map((button) => ({
-    name: button.querySelector('.program-name').textContent,
-    asks: button.querySelector('.program-asks').textContent,
-    shows: button.querySelector('.program-shows').textContent,
-  })));
+  const items = await page.$$eval('#program-list button', (buttons) => buttons.map((button) => {
+    const about = document.getElementById(button.getAttribute('aria-describedby'));
+    return {
+      name: button.textContent,
+      asks: about.querySelector('.program-asks').textContent,
+      shows: about.querySelector('.program-shows').textContent,
+    };
+  }));
   assert.deepEqual(items.map((item) => item.name), SAMPLE_SESSIONS.map((s) => s.program));
   for (const item of items) {
     assert.match(item.asks, /^Asks .+\.$/);

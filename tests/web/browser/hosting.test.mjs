@@ -2,18 +2,23 @@
 // (browser.mjs): served with no special headers it reloads once and runs its
 // programs; after one visit it runs a program never run before with the
 // server gone, and reloads; a new version of the site replaces the one kept;
-// opened as a file it says how to serve the folder; a module that cannot be
-// loaded says so; it has an icon of its own and can be installed. Each test
-// serves a copy of the site of its own, on an origin of its own.
+// two copies of the site on one origin keep a cache each; a cache emptied is
+// filled again; a file the server lacks, or storage too small, is said in
+// words while the page runs; an entry put into the cache by another page of
+// the origin is never served; opened as a file it says how to serve the
+// folder; a module that cannot be loaded says so; it has an icon of its own
+// and can be installed. Each test serves a copy of the site of its own, on an
+// origin of its own.
 //   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser/hosting.test.mjs
 import assert from 'node:assert/strict';
-import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { installabilityErrors, launchBrowser, newContext, setOffline, skipIn } from './browser.mjs';
+import { CAN_LIMIT_STORAGE, installabilityErrors, launchBrowser, limitStorage, newContext, setOffline,
+  skipIn } from './browser.mjs';
 import { serveFolder } from '../../../web/site/serve.mjs';
 import { stampWorker } from '../../../web/site/build_stamp.mjs';
 
@@ -35,18 +40,54 @@ after(async () => {
   await rm(root, { recursive: true, force: true });
 });
 
-// A copy of the built site, served; stop() takes the server away.
-async function servedCopy(name, options = {}, change = async () => {}) {
-  const folder = path.join(root, name);
-  await cp(process.env.WEB_SITE, folder, { recursive: true });
-  await change(folder);
-  const { server, url } = await serveFolder(folder, 0, options);
+// Copies of the built site in the folders named (a path below one folder,
+// '' for that folder itself), served from that folder; change(folder) may
+// alter each copy first. stop() takes the server away.
+async function servedSites(name, folders, options = {}, change = async () => {}) {
+  const parent = path.join(root, name);
+  for (const folder of folders) {
+    await cp(process.env.WEB_SITE, path.join(parent, folder), { recursive: true });
+    await change(path.join(parent, folder));
+  }
+  const { server, url } = await serveFolder(parent, 0, options);
   servers.push(server);
   const stop = () => new Promise((resolve) => {
     server.close(resolve);
     server.closeAllConnections();
   });
-  return { folder, url, stop };
+  return { folder: parent, url, stop };
+}
+
+// A copy of the built site, served.
+const servedCopy = (name, options, change) => servedSites(name, [''], options, change);
+
+// The files of the copy in folder as its build stamped them: { path: hash }.
+async function stampedFiles(folder) {
+  const worker = await readFile(path.join(folder, 'service_worker.js'), 'utf8');
+  return JSON.parse(worker.match(/^const SITE = (.*);$/m)[1]).files;
+}
+
+// Waits until every cache of the origin holds count entries. (It asks the
+// page again and again: a wait's condition in the page cannot wait on a
+// promise in every engine.)
+async function waitCachesHold(page, count) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  const sizes = () => page.evaluate(async () => Promise.all((await caches.keys())
+    .map(async (name) => (await (await caches.open(name)).keys()).length)));
+  for (let held = await sizes(); held.length === 0 || held.some((size) => size !== count);
+    held = await sizes()) {
+    assert.ok(Date.now() < deadline, `the caches hold ${held.join(', ')} entries, not ${count}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Waits until the page's note is in view and holds words; gives its text.
+async function waitNote(page, words) {
+  await page.waitForFunction((wanted) => {
+    const note = document.getElementById('site-note');
+    return !note.hidden && note.textContent.includes(wanted);
+  }, words, { timeout: TIMEOUT_MS });
+  return page.$eval('#site-note', (note) => note.textContent);
 }
 
 // A page in a fresh profile (no worker, no cache, no storage from another
@@ -68,6 +109,9 @@ function waitReady(page) {
     && document.querySelector('#program-list button:not([disabled])') !== null,
   null, { timeout: TIMEOUT_MS });
 }
+
+// Waits until the Steps panel, loaded after the first prompt, is in.
+const waitStepsLoaded = (page) => page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
 
 // Waits until the terminal's last row that holds text is wanted, or ends
 // with it (a prompt).
@@ -97,6 +141,18 @@ async function runProgram(page, program, answers, result) {
   assert.equal(await runState(page), 'ended normally');
 }
 
+// Makes the copy in folder a new version of the site: it is marked "two"
+// where the page's script puts no text of its own (isVersionTwo).
+async function stampVersionTwo(folder) {
+  const index = path.join(folder, 'index.html');
+  const html = await readFile(index, 'utf8');
+  await writeFile(index, html.replace('</title>', '</title>\n  <meta name="version" content="two">'));
+  await stampWorker(folder);
+}
+
+// Run in the page: whether it is the version stampVersionTwo made.
+const isVersionTwo = () => document.querySelector('meta[name="version"]')?.content === 'two';
+
 const POWER = ['power', [['...baza: ', '2'], ['...eksponent: ', '15']], '-32768'];
 const GCD = ['gcd', [['x: ', '12'], ['y: ', '-18']], '-6'];
 
@@ -125,7 +181,7 @@ test('after one visit, with the server gone, a program not run before runs, and 
     await waitReady(page);
     await runProgram(page, 'count_down', [['...do: ', '5']], '54321');
     // The modules loaded after the first prompt come from the kept site too.
-    await page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
+    await waitStepsLoaded(page);
     assert.match(await page.$eval('#calls', (calls) => calls.textContent), /count_down_from\(5\)/);
     assert.deepEqual(page.errors, []);
     await context.close();
@@ -135,24 +191,208 @@ test('a new version of the site replaces the one kept, offline too', async () =>
   const site = await servedCopy('versions', { plain: true });
   const { context, page } = await openPage(site.url);
   await waitReady(page);
-  const index = path.join(site.folder, 'index.html');
-  const html = await readFile(index, 'utf8');
-  // The version is marked where the page's script puts no text of its own.
-  await writeFile(index, html.replace('</title>', '</title>\n  <meta name="version" content="two">'));
-  await stampWorker(site.folder);
+  await stampVersionTwo(site.folder);
   await page.goto(site.url);
-  await page.waitForFunction(() => document.querySelector('meta[name="version"]')?.content === 'two',
-    null, { timeout: TIMEOUT_MS });
+  await page.waitForFunction(isVersionTwo, null, { timeout: TIMEOUT_MS });
   await site.stop();
   await setOffline(page);
   await page.goto(site.url);
   await waitReady(page);
-  assert.equal(await page.evaluate(() => document.querySelector('meta[name="version"]')?.content), 'two');
+  assert.ok(await page.evaluate(isVersionTwo));
   const caches = await page.evaluate(() => caches.keys());
   assert.equal(caches.length, 1, caches.join(', '));
   await runProgram(page, ...GCD);
   await context.close();
 });
+
+test('two copies of the site on one origin keep a cache each, offline too, and each is '
+  + 'isolated after the other in one tab', async () => {
+  const site = await servedSites('classes', ['a', 'b'], { plain: true });
+  const { context, page } = await openPage(`${site.url}a/`);
+  // Each page is left once what it loads after its first prompt is in, so
+  // that no load is cut short.
+  await waitReady(page);
+  await waitStepsLoaded(page);
+  await page.goto(`${site.url}b/`);
+  await waitReady(page);
+  await waitStepsLoaded(page);
+  await site.stop();
+  await setOffline(page);
+  for (const [folder, program] of [['a', GCD], ['b', POWER]]) {
+    await page.goto(`${site.url}${folder}/`);
+    await waitReady(page);
+    await runProgram(page, ...program);
+    await waitStepsLoaded(page);
+  }
+  const names = await page.evaluate(() => caches.keys());
+  assert.equal(names.length, 2, names.join(', '));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a cache emptied is filled again on the next visit online, and the page then works offline',
+  async () => {
+    const site = await servedCopy('emptied', { plain: true });
+    const files = Object.keys(await stampedFiles(site.folder));
+    const { context, page } = await openPage(site.url);
+    await waitReady(page);
+    await page.evaluate(async () => {
+      for (const name of await caches.keys()) await caches.delete(name);
+    });
+    await page.reload();
+    await waitReady(page);
+    await waitCachesHold(page, files.length + 1);  // and the folder's own address
+    await site.stop();
+    await setOffline(page);
+    await page.goto(site.url);
+    await waitReady(page);
+    await runProgram(page, ...POWER);
+    await context.close();
+  });
+
+// The words a page shows when the server lacks programs/gcd.wasm.
+const GCD_MISSING = "The server did not send the page's file programs/gcd.wasm (it answered 404).";
+
+test('a file the server lacks is said in words, and the page runs while the server is there',
+  async () => {
+    for (const [name, options] of [['lacking-plain', { plain: true }], ['lacking-isolated', {}]]) {
+      const site = await servedCopy(name, options,
+        (folder) => rm(path.join(folder, 'programs', 'gcd.wasm')));
+      const { context, page } = await openPage(site.url);
+      await waitReady(page);
+      const note = await waitNote(page, GCD_MISSING);
+      assert.match(note, /So the page is not kept for use offline: it runs while the server can be reached/,
+        name);
+      await runProgram(page, ...POWER);
+      assert.deepEqual(page.errors, [], name);
+      await context.close();
+      await site.stop();
+    }
+  });
+
+test('a new version that the server has only in part leaves the version kept in use, and says so',
+  async () => {
+    const site = await servedCopy('part-version', { plain: true });
+    const { context, page } = await openPage(site.url);
+    await waitReady(page);
+    await stampVersionTwo(site.folder);
+    await rm(path.join(site.folder, 'programs', 'gcd.wasm'));
+    await page.goto(site.url);
+    const note = await waitNote(page, GCD_MISSING);
+    assert.match(note, /So a new version of the page could not be kept: the page runs the version kept before/);
+    await site.stop();
+    await setOffline(page);
+    await page.goto(site.url);
+    await waitReady(page);
+    assert.equal(await page.evaluate(isVersionTwo), false);
+    await runProgram(page, ...GCD);
+    await context.close();
+  });
+
+// The bytes of the site's files, the folder's own address counted again.
+async function siteBytes(folder) {
+  let bytes = (await stat(path.join(folder, 'index.html'))).size;
+  for (const file of Object.keys(await stampedFiles(folder))) {
+    bytes += (await stat(path.join(folder, file))).size;
+  }
+  return bytes;
+}
+
+// For an engine that cannot emulate a small quota for one origin (Firefox's
+// storage limits are settings of the whole browser, with a floor far above
+// the site's size): the copy's worker gets a cache whose put fails as the
+// browser's does once the origin's cached bodies would pass bytes.
+async function failPutsPast(folder, bytes) {
+  const worker = path.join(folder, 'service_worker.js');
+  const limited = `{
+  const put = Cache.prototype.put;
+  const size = async (response) => (await response.clone().arrayBuffer()).byteLength;
+  Cache.prototype.put = async function limitedPut(request, response) {
+    let used = await size(response);
+    for (const name of await caches.keys()) {
+      for (const held of await (await caches.open(name)).matchAll()) used += await size(held);
+    }
+    if (used > ${bytes}) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return put.call(this, request, response);
+  };
+}
+`;
+  await writeFile(worker, limited + await readFile(worker, 'utf8'));
+}
+
+// Storage for share times one version of the site in folder, from now on,
+// for the page's origin: the engine's own quota where it can set one (one
+// version counted as the storage the origin uses now, or the site's bytes
+// while it holds less), else the worker's put made to fail (failPutsPast).
+async function limitTo(page, folder, share) {
+  if (CAN_LIMIT_STORAGE) {
+    const { usage } = await page.evaluate(() => navigator.storage.estimate());
+    await limitStorage(page, Math.round(Math.max(usage, await siteBytes(folder)) * share));
+  } else {
+    await failPutsPast(folder, Math.round(await siteBytes(folder) * share));
+    await stampWorker(folder);
+  }
+}
+
+test('with room for one version, a new one replaces the one kept; with room for none, '
+  + 'the page runs and says so', async () => {
+  const site = await servedCopy('room', { plain: true });
+  const { context, page } = await openPage(site.url);
+  await waitReady(page);
+  await limitTo(page, site.folder, 1.5);
+  await stampVersionTwo(site.folder);
+  await page.goto(site.url);
+  await page.waitForFunction(isVersionTwo, null, { timeout: TIMEOUT_MS });
+  await waitReady(page);
+  assert.equal((await page.evaluate(() => caches.keys())).length, 1);
+  await site.stop();
+  await setOffline(page);
+  await page.goto(site.url);
+  await waitReady(page);
+  assert.ok(await page.evaluate(isVersionTwo));
+  await context.close();
+
+  const small = await servedCopy('no-room', { plain: true });
+  const fresh = await newContext(browser);
+  const smallPage = await fresh.newPage();
+  await smallPage.goto(`${small.url}page/page.css`);  // the origin, before the site's worker
+  await limitTo(smallPage, small.folder, 0.5);
+  await smallPage.goto(small.url);
+  await waitReady(smallPage);
+  await waitNote(smallPage, 'The browser gave this site too little storage room to keep the page');
+  await runProgram(smallPage, ...GCD);
+  await fresh.close();
+  await small.stop();
+});
+
+test('an entry that another page of the origin put into the site\'s cache is never served',
+  async () => {
+    const site = await servedSites('shared-space', ['a'], { plain: true });
+    await writeFile(path.join(site.folder, 'outside.html'),
+      '<!doctype html><html lang="en"><title>outside</title></html>');
+    const { context, page } = await openPage(`${site.url}a/`);
+    await waitReady(page);
+    const poison = (address) => page.evaluate(async (target) => {
+      for (const name of await caches.keys()) {
+        await (await caches.open(name)).put(target, new Response(
+          '<!doctype html><title>POISONED</title>', { headers: { 'Content-Type': 'text/html' } }));
+      }
+    }, address);
+    await page.goto(`${site.url}outside.html`);
+    await poison(`${site.url}a/`);
+    await page.goto(`${site.url}a/`);
+    await waitReady(page);
+    assert.doesNotMatch(await page.evaluate(() => document.title), /POISONED/);
+    await page.goto(`${site.url}outside.html`);
+    await poison(`${site.url}a/`);
+    await site.stop();
+    await setOffline(page);
+    await page.goto(`${site.url}a/`);
+    await waitReady(page);
+    assert.doesNotMatch(await page.evaluate(() => document.title), /POISONED/);
+    await runProgram(page, ...GCD);
+    await context.close();
+  });
 
 test('opened as a file, the page says how to serve its folder', async () => {
   const { context, page } = await openPage(pathToFileURL(path.join(process.env.WEB_SITE, 'index.html')).href);

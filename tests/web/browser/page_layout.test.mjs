@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { siteInBrowser, tap } from './browser.mjs';
-import { SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
+import { NARROW_SIZES, PROJECTOR, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
 const COLUMNS = 80;
@@ -15,9 +15,10 @@ const FIB_PROMPT = '...koji clan:';
 
 const site = siteInBrowser();
 
-// Where each box is, against the screen (the viewport) and the page's width.
-function boxes(page) {
-  return page.evaluate(() => {
+// Where each box is (parts: name to selector), against the screen (the
+// viewport) and the page's width, and whether a program runs.
+function boxesOf(page, parts) {
+  return page.evaluate((selectors) => {
     const box = (selector) => {
       const { left, right, top, bottom } = document.querySelector(selector)
         .getBoundingClientRect();
@@ -26,13 +27,14 @@ function boxes(page) {
     return {
       screen: { width: innerWidth, height: innerHeight },
       pageWidth: document.documentElement.scrollWidth,
-      terminal: box('#terminal'),
-      stop: box('#stop'),
-      runAgain: box('#run-again'),
-      side: box('#side-panel .stack-counts'),
+      running: document.getElementById('run-state').dataset.running,
+      ...Object.fromEntries(Object.entries(selectors).map(([name, selector]) => [name, box(selector)])),
     };
-  });
+  }, parts);
 }
+
+const boxes = (page) => boxesOf(page, { terminal: '#terminal', stop: '#stop',
+  runAgain: '#run-again', side: '#side-panel .stack-counts' });
 
 const inView = (box, screen) => box.left >= 0 && box.top >= 0
   && box.right <= screen.width && box.bottom <= screen.height;
@@ -56,6 +58,122 @@ for (const size of SIZES) {
         assert.ok(at.side.left >= at.terminal.right, 'the stack view is not beside the terminal');
       }
     }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// Narrower than 1024 px the stack view is in view with the terminal while a
+// program runs, beside it or right under its controls, and comes before the
+// call tree and the Steps panel; 1280x800 zoomed (125% is wider than 1024 px)
+// keeps the two beside each other.
+for (const size of [...NARROW_SIZES, SIZES[0]]) {
+  test(`at ${size.name} the stack view is in view with the terminal while fib_term runs`,
+    async () => {
+      const page = await openAtSize(site.browser, site.url, size);
+      await choose(page, 'fib_term', FIB_PROMPT);
+      await page.keyboard.type('6');
+      await page.keyboard.press('Enter');
+      await waitForRow(page, '8');
+      const at = await boxesOf(page, { terminal: '#terminal', stack: '#side-panel .stack-bar',
+        counts: '#side-panel .stack-counts', calls: '#calls', steps: '#steps' });
+      const where = JSON.stringify(at);
+      assert.equal(at.running, 'true');
+      for (const part of ['terminal', 'stack', 'counts']) {
+        assert.ok(inView(at[part], at.screen), `${part} out of view ${where}`);
+      }
+      assert.ok(at.counts.bottom <= at.calls.top && at.counts.bottom <= at.steps.top
+        || at.stack.left >= at.terminal.right, `the stack view after the calls ${where}`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+}
+
+// The terminal's own width and the height of its rows, unscaled.
+const OWN_WIDTH = 730;
+const OWN_ROW = 18;
+
+// The terminal's row height and the height of a line of the stack view's
+// counts, as drawn, in the root's CSS pixels; and whether the page fills the width.
+const drawnSizes = (page) => page.evaluate(() => ({
+  fill: document.getElementById('fill-width').checked,
+  row: document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect().height,
+  counts: document.querySelector('#side-panel .stack-counts dt').getBoundingClientRect().height,
+}));
+
+// On a projector the terminal fills the width beside the stack view, whose
+// text grows with it; the check box under the terminal, reached by
+// keyboard, gives the page its cap and the terminal its own size back, and
+// the choice holds on the next visit.
+test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, by a choice kept`,
+  async () => {
+    const page = await openAtSize(site.browser, site.url, PROJECTOR);
+    await choose(page, 'fib_term', FIB_PROMPT);
+    const at = await boxes(page);
+    const where = JSON.stringify(at);
+    const filled = await drawnSizes(page);
+    assert.equal(filled.fill, true);
+    for (const part of ['terminal', 'stop', 'side']) {
+      assert.ok(inView(at[part], at.screen), `${part} out of view ${where}`);
+    }
+    assert.ok(at.side.left >= at.terminal.right, `the stack view not beside the terminal ${where}`);
+    assert.ok(at.pageWidth <= at.screen.width, `the page is ${at.pageWidth} px wide`);
+    assert.ok(at.terminal.right - at.terminal.left >= 1.5 * OWN_WIDTH,
+      `the terminal is narrow ${where}`);
+    assert.ok(filled.row >= 1.5 * OWN_ROW, `rows of ${filled.row} px`);
+
+    // Tab from the terminal: Stop, then the choice (Run again is disabled).
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'fill-width');
+    await page.keyboard.press('Space');
+    const ownWidth = (limit) => page.waitForFunction((most) =>
+      document.getElementById('terminal').getBoundingClientRect().width <= most, limit);
+    await ownWidth(OWN_WIDTH + 1);
+    const own = await drawnSizes(page);
+    assert.equal(own.fill, false);
+    assert.ok(Math.abs(own.row - OWN_ROW) < 0.5, `rows of ${own.row} px`);
+    assert.ok(filled.counts >= 1.4 * own.counts,
+      `the stack view's text ${own.counts} px, filling the width ${filled.counts} px`);
+
+    for (const fill of [false, true]) {
+      await page.reload();
+      await choose(page, 'fib_term', FIB_PROMPT);
+      assert.equal((await drawnSizes(page)).fill, fill);
+      if (!fill) {
+        await ownWidth(OWN_WIDTH + 1);
+        await page.click('#fill-width');
+      }
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+// A zoom of the page's own (CSS zoom on the root) narrows the page's column
+// as the browser's zoom does: the layout follows it, so that the terminal's
+// rows are drawn no smaller than unzoomed. On the projector, where the
+// terminal fills the width either way, the wider margins of the zoomed page
+// take a little of it.
+const CSS_ZOOMS = [{ size: SIZES[0], least: 1 }, { size: PROJECTOR, least: 0.95 }];
+for (const { size, least } of CSS_ZOOMS) {
+  test(`at ${size.name} a CSS zoom of 2 draws the terminal's rows no smaller`, async () => {
+    const page = await openAtSize(site.browser, site.url, size);
+    await choose(page, 'fib_term', FIB_PROMPT);
+    const unzoomed = await drawnSizes(page);
+    await page.evaluate(() => { document.documentElement.style.zoom = '2'; });
+    // Laid out again once the terminal, scaled to its new room, fits beside
+    // the stack view (until then it is drawn at its old scale, zoomed).
+    await page.waitForFunction(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+      return document.documentElement.scrollWidth <= innerWidth
+        && box('#terminal').right <= box('#side-panel').left;
+    });
+    const zoomed = await drawnSizes(page);
+    const at = await boxes(page);
+    assert.ok(at.pageWidth <= at.screen.width, `the page is ${at.pageWidth} px wide`);
+    assert.ok(at.side.left >= at.terminal.right,
+      `the stack view is not beside the terminal ${JSON.stringify(at)}`);
+    assert.ok(zoomed.row >= least * unzoomed.row, `rows of ${zoomed.row} px, ${unzoomed.row} unzoomed`);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -113,9 +231,19 @@ for (const size of SIZES) {
     });
 }
 
+// Legible there too: rows of 12 px or more, the terminal scrolling sideways
+// in its frame with the cursor in view; and the terminal stays where it is
+// as the words on the program under the focus change.
 test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses it', async () => {
   const phone = SIZES.find((size) => size.phone);
   const page = await openAtSize(site.browser, site.url, phone);
+  const terminalTops = [];
+  for (const program of ['nested_root', 'fib_term', 'threes_sum', 'vowel_paint']) {
+    await page.focus(`#program-list button[data-program="${program}"]`);
+    terminalTops.push(await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().top
+      + scrollY));
+  }
+  assert.equal(new Set(terminalTops).size, 1, `the terminal moves: ${terminalTops}`);
   await choose(page, 'count_up', COUNT_PROMPT);
   await page.evaluate(() => document.activeElement.blur());
   await tap(page, '#terminal');
@@ -132,6 +260,39 @@ test('on a phone the terminal is scaled down, still 80 by 25, and a tap focuses 
   assert.match(rows[2], /^ 31 32 /);
   const width = await page.$eval('#terminal', (frame) => frame.getBoundingClientRect().right);
   assert.ok(width <= phone.width);
+  const seen = await page.evaluate(() => {
+    const frame = document.getElementById('terminal').getBoundingClientRect();
+    const cursor = document.querySelector('#terminal .xterm-cursor, #terminal .xterm-cursor-block')
+      ?.getBoundingClientRect();
+    const row = document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect();
+    return { frame: [frame.left, frame.right], cursor: cursor && [cursor.left, cursor.right],
+      rowHeight: row.height };
+  });
+  assert.ok(seen.rowHeight >= 12, `rows of ${seen.rowHeight} px`);
+  assert.ok(seen.cursor && seen.cursor[0] >= seen.frame[0] && seen.cursor[1] <= seen.frame[1],
+    `the cursor out of view ${JSON.stringify(seen)}`);
+  await page.close();
+});
+
+// count_up 2000 scrolls the screen: its last column stays the program's, no
+// scroll bar over it.
+test('nothing covers the terminal\'s last column once its screen has scrolled', async () => {
+  const page = await openAtSize(site.browser, site.url, SIZES[0]);
+  await choose(page, 'count_up', COUNT_PROMPT);
+  await page.keyboard.type('2000');
+  await page.keyboard.press('Enter');
+  await waitForRow(page, ' 1999 2000');
+  const covered = await page.evaluate((columns) => {
+    const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
+    return rows.slice(-4).map((row) => {
+      const box = row.getBoundingClientRect();
+      const x = box.left + (box.width * (columns - 0.5)) / columns;
+      const at = document.elementFromPoint(x, box.top + box.height / 2);
+      return at.closest('.xterm-screen') === null || at.closest('.scrollbar') !== null
+        ? at.className : null;
+    }).filter((name) => name !== null);
+  }, COLUMNS);
+  assert.deepEqual(covered, []);
   await page.close();
 });
 

@@ -11,14 +11,32 @@ export const SIZES = [
   { name: '390x844', width: 390, height: 844, phone: true },
 ];
 
+// A class's projector, or a large monitor: wider than the page's cap, so
+// that the terminal fills the width at first.
+export const PROJECTOR = { name: '1920x1080', width: 1920, height: 1080 };
+
 // From this width on the stack view stands beside the terminal.
 export const SIDE_BY_SIDE_WIDTH = 1024;
+
+// The screens narrower than that a class also uses: an upright tablet, and a
+// laptop's 1280 by 800 with the browser zoomed, whose page then has the
+// width and height divided by the zoom and as many device pixels to a CSS
+// pixel (deviceScaleFactor).
+export const NARROW_SIZES = [
+  ...SIZES.filter((size) => size.width < SIDE_BY_SIDE_WIDTH),
+  { name: '768x1024', width: 768, height: 1024, phone: true },
+  ...[125, 150, 200].map((zoom) => ({
+    name: `1280x800 at ${zoom}%`, width: Math.round(1280 * 100 / zoom),
+    height: Math.round(800 * 100 / zoom), deviceScaleFactor: zoom / 100,
+  })),
+];
 
 // A new page of its own at size, in colorScheme ('light' or 'dark'), at url;
 // page.errors gathers its script errors.
 export async function openAtSize(browser, url, size, colorScheme = 'light') {
   const page = await browser.newPage({
     viewport: { width: size.width, height: size.height },
+    deviceScaleFactor: size.deviceScaleFactor,
     isMobile: Boolean(size.phone),
     hasTouch: Boolean(size.phone),
     colorScheme,

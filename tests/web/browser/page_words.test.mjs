@@ -21,10 +21,11 @@ const site = siteInBrowser();
 
 // The page's own texts, each { text, lang, where }: its text nodes and its
 // accessible names, the programs' output left out (the terminals, the
-// transcript, the program's name, a call's line and result in the tree).
+// transcript, the routine's listing, the program's name, a call's line and
+// result in the tree, a call alone in the tree's list).
 function ownTexts(page) {
   return page.evaluate(() => {
-    const OUTPUT = '#terminal, #transcript, .step-screen, .step-screen-text, #run-name, '
+    const OUTPUT = '#terminal, #transcript, .step-screen, .step-screen-text, .step-listing, #run-name, '
       + '.program-name, noscript, script, style';
     const langOf = (element) => element.closest('[lang]')?.getAttribute('lang') ?? '';
     const where = (element) => element.id || element.className?.baseVal || element.className
@@ -36,6 +37,7 @@ function ownTexts(page) {
       if (node.textContent.trim() === '' || element.closest(OUTPUT)) continue;
       const box = element.closest('g[data-call]');
       if (box && (box.querySelector('text') === element || node.textContent.startsWith('= '))) continue;
+      if (element.closest('li[data-call]')?.dataset.call === node.textContent) continue;
       found.push({ text: node.textContent, lang: langOf(element), where: where(element) });
     }
     const NAMES = ['aria-label', 'title', 'alt', 'placeholder', 'aria-valuetext', 'aria-description'];

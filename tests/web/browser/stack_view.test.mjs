@@ -12,6 +12,7 @@ import { siteInBrowser, terminalRows } from './browser.mjs';
 import { waitForLastRow } from './page_waits.mjs';
 
 const TIMEOUT_MS = 20_000;
+const FIB_LEVEL_BYTES = 8;  // fib's argument, link and result: fib(6) at level 1, 16,370 bytes free, fib(4) 16,362
 
 const site = siteInBrowser();
 
@@ -68,6 +69,8 @@ test('the view moves while fib_term 64 computes, and ends on its counts', async 
   assert.ok(during.length >= 2, `the view showed only ${seen.join(', ')}`);
   const shown = await panel(page);
   assert.deepEqual([shown.state, shown.level, shown.deepest], ['running', '0', '63']);
+  // Its deepest use, made between two reports, shown all the same: 63 levels of fib.
+  assert.ok(Number(shown.peak) >= 63 * FIB_LEVEL_BYTES, `the deepest use shown is ${shown.peak}`);
   await page.keyboard.press('Enter');
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
   // The first calls as a tree, under how many more there were and the calls
@@ -89,6 +92,35 @@ test('the view moves while fib_term 64 computes, and ends on its counts', async 
   assert.deepEqual(bands.slice(0, 2).map(({ calls }) => calls), [band, band]);
   const tree = texts.indexOf('main');
   assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(64)', 'fib(62)', 'fib(60)']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A fast run's deepest use falls between the page's reports: the trace keeps
+// the fewest bytes free at every call, and the view shows that use marked on
+// the magnified bar, in words and to a screen reader, during the run and after.
+test('the deepest use of fib_term 25 is marked, though it falls between two reports', async () => {
+  const page = await openProgram('fib_term');
+  await answer(page, [['...koji clan: ', '25']], '9489');  // 75,025 in 16 bits
+  const shown = await page.$eval('#side-panel', (view) => ({
+    ...view.dataset,
+    range: view.querySelector('.stack-zoom-range').textContent,
+    words: view.querySelector('.stack-zoom-title').textContent.replace(/\s+/g, ' '),
+    label: view.querySelector('.stack-zoom').getAttribute('aria-label'),
+    mark: view.querySelector('.stack-zoom-peak').getBoundingClientRect().left
+      - view.querySelector('.stack-zoom').getBoundingClientRect().left,
+    bar: view.querySelector('.stack-zoom').getBoundingClientRect().width,
+  }));
+  // main's frame and the output channel it holds, then 24 levels of fib.
+  const peak = Number(shown.peak);
+  assert.equal(shown.deepest, '24');
+  assert.ok(peak >= 24 * FIB_LEVEL_BYTES && peak < 512, `the deepest use is ${peak}`);
+  assert.equal(shown.range, '256 bytes');
+  assert.ok(Math.abs(shown.mark - shown.bar * peak / 256) < 4, JSON.stringify(shown));
+  assert.equal(shown.words, `In use, magnified; the mark is the deepest use so far, ${peak} bytes.`);
+  assert.equal(shown.label, `${16384 - Number(shown.free)} of 16,384 bytes in use. `
+    + `The deepest use so far: ${peak} bytes; the deepest level entered: 24.`);
+  assert.equal(shown.state, 'ended');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -135,11 +167,34 @@ const TREES = [
       'gcd_of(-6, 0)', '= -6'] },
 ];
 
+// fib_term 6's calls, nested as they were made: fib(6) made fib(4), then fib(5).
+test('the call tree of fib_term 6 nests each call in the one that made it', async () => {
+  const page = await openProgram('fib_term');
+  await answer(page, [['...koji clan: ', '6']], '8');
+  const nested = await page.$$eval('#calls .call-tree > ul > li > ul > li > ul > li',
+    (items) => items.map((li) => li.firstChild.textContent));
+  assert.deepEqual(nested, ['fib(4) = 3', 'fib(5) = 5']);
+  await page.close();
+});
+
 for (const { program, steps, result, boxes } of TREES) {
   test(`the call tree of ${program} ${steps.map(([, value]) => value).join(' ')}`, async () => {
     const page = await openProgram(program);
     await answer(page, steps, result);
     assert.deepEqual(await treeTexts(page), ['main', ...boxes]);
+    // A screen reader walks the same calls as nested lists, the picture hidden from it.
+    const list = await page.$eval('#calls .call-tree', (tree) => {
+      const items = (ul) => [...ul.children].map((li) => [li.firstChild.textContent,
+        ...(li.querySelector(':scope > ul') ? [items(li.querySelector(':scope > ul'))] : [])]);
+      return { hidden: tree.querySelector('svg').getAttribute('aria-hidden'),
+        calls: items(tree.querySelector(':scope > ul')) };
+    });
+    assert.equal(list.hidden, 'true');
+    const flat = (items) => items.flatMap(([words, inner = []]) => [words, ...flat(inner)]);
+    const calls = boxes.reduce((made, box) => (box.startsWith('= ')
+      ? [...made.slice(0, -1), `${made.at(-1)} ${box}`] : [...made, box]), []);
+    assert.deepEqual(flat(list.calls), ['main', ...calls]);
+    assert.equal(list.calls.length, 1);  // main, the calls it made within it
     assert.equal((await panel(page)).state, 'ended');
     assert.deepEqual(page.errors, []);
     await page.close();

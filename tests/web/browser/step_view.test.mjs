@@ -15,7 +15,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
-import { typeLine, waitForLastRow } from './page_waits.mjs';
+import { screenRows, typeLine, waitForLastRow } from './page_waits.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
 
 const TIMEOUT_MS = 20_000;
@@ -138,10 +138,20 @@ test('fib_term 6 is held at each call and return, into 15 calls and out again', 
   // Held at fib(6): nothing of the result is written yet.
   await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows').textContent.includes('6'));
   assert.ok(!(await page.$eval('#terminal .xterm-rows > div:nth-child(2)', (row) => row.textContent)).includes('8'));
-  for (const words of INTO.slice(1)) assert.equal((await stepBy(page, 'i')).words, words);
+  // Each step's line of the listing: a call and a return of the base case at
+  // the base case's test, a return after calls at the line of the second.
+  for (const words of INTO.slice(1)) {
+    const step = await stepBy(page, 'i');
+    assert.equal(step.words, words);
+    assert.equal(step.line, words.endsWith('returned 1') || words.includes('called') ? '2' : '4', words);
+  }
+  assert.equal((await panel(page)).waiting, '4 4 4 4 8');  // each caller at its second call, main at its write
+  assert.equal(await page.textContent('#steps .step-line-words'),
+    'fib(2) runs line 2. fib(3), line 4: waits for fib(2).');
   const deepest = await shown(page, Number((await panel(page)).step));
-  assert.deepEqual(deepest.stack.slice(0, 3), ['level 5: fib(2), 8 bytes, 16,330 free',
-    'level 4: fib(3), 10 bytes, 16,338 free', 'level 3: fib(4), 10 bytes, 16,348 free']);
+  assert.deepEqual(deepest.stack.slice(0, 3), ['fib(2) at level 5: n = 2. 8 bytes here, 16,330 bytes free.',
+    'fib(3) at level 4: n = 3, first = 1. 10 bytes here, 16,338 bytes free.',
+    'fib(4) at level 3: n = 4, first = 1. 10 bytes here, 16,348 bytes free.']);
   for (const words of OUT) assert.equal((await stepBy(page, 'u')).words, words);
   // Out of the last routine: the program runs to its end.
   await page.focus('#steps .step-back');
@@ -194,6 +204,34 @@ test('the screen at a step of count_up 20 is the native transcript cut at that c
   await page.close();
 });
 
+// A call the run never made is refused in words, the step shown unchanged;
+// and before any program is chosen there is nothing to step.
+test('Jump to call refuses a call that was not made, and nothing steps before a choice', async () => {
+  const blank = await openPage('');
+  await blank.waitForSelector('#steps .step-start');
+  assert.equal(await blank.isDisabled('#steps .step-start'), true);
+  await blank.close();
+  const page = await finishedRun('count_up', '...do kojeg broja:', ['20'], '20');
+  const before = (await panel(page)).step;
+  const note = () => page.$eval('#steps .step-call', (input) => ({
+    validity: input.validationMessage, invalid: input.getAttribute('aria-invalid'),
+    note: document.querySelector('#steps .step-call-note').textContent,
+  }));
+  for (const wrong of ['0', '99', '2.5']) {
+    await page.$eval('#steps .step-call', (input, value) => { input.value = value; }, wrong);
+    await page.click('#steps .step-call-go');
+    const words = `There is no call ${wrong}: the calls are numbered 1 to 22.`;
+    assert.deepEqual(await note(), { validity: words, invalid: 'true', note: words });
+    assert.equal((await panel(page)).step, before);
+  }
+  await page.$eval('#steps .step-call', (input) => { input.value = '2'; });
+  await page.click('#steps .step-call-go');
+  assert.deepEqual(await note(), { validity: '', invalid: 'false', note: '' });
+  assert.notEqual((await panel(page)).step, before);
+  assert.equal(await page.isDisabled('#steps .step-start'), false);
+  await page.close();
+});
+
 test('back and forward through every step of count_up 20 agree', async () => {
   const page = await finishedRun('count_up', '...do kojeg broja:', ['20'], '20');
   const count = Number((await panel(page)).steps);
@@ -225,7 +263,12 @@ test("jumping to count_up 3000's refusal shows level 2645 and 512 bytes free", a
   assert.equal(step.level, '2645');
   assert.equal(step.free, '512');
   assert.equal(step.words, 'count_from(2645) was refused at level 2645: 512 bytes free');
-  assert.equal(step.stack[0], 'level 2645: count_from(2645) refused, 6 bytes, 512 free');
+  assert.equal(step.stack[0], 'count_from(2645) at level 2645 was refused. 6 bytes here, 512 bytes free.');
+  // The refused call's line in the refusal's colour, the calls above it waiting at the same line.
+  assert.equal(step.line, '4');
+  assert.equal(await page.$eval('#steps .step-listing li:nth-child(4)', (item) => item.dataset.mark), 'refused');
+  assert.match(await page.textContent('#steps .step-line-words'),
+    /^The call count_from\(2645\) at line 4 was refused: the stack has no room for it\. count_from\(2643\), line 4: waits for count_from\(2644\)\.$/);
   assert.equal(step.stack.at(-1), 'and 2,634 more levels below');
   assert.ok(step.screen.at(-1).endsWith('2642 2643 2644'), step.screen.at(-1));
   await page.close();
@@ -305,5 +348,57 @@ test("scripts/trace's HTML file speaks the reader's language, and its switch cha
   assert.deepEqual(await said(), ['en', 'fib_term: a recorded run, step by step',
     'fib_term: a recorded run, step by step', 'fib(2) called from fib(4), level 3, 16,354 bytes free']);
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The step screen's last step after a run that follows another: its own run's
+// screen, whatever the earlier one drew.
+const endScreen = async (page) => {
+  await page.focus('#steps .step-slider');
+  await page.keyboard.press('End');
+  return (await shown(page, Number((await panel(page)).steps))).screen;
+};
+
+test('after Run again and after another program the step screen is of its own run', async () => {
+  const page = await finishedRun('fib_term', '...koji clan:', ['6'], '8');
+  assert.deepEqual(await endScreen(page), ['...koji clan: 6', '8']);
+  await page.click('#run-again');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await typeLine(page, '7');
+  await waitForLastRow(page, TIMEOUT_MS, '13');
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  assert.deepEqual(await endScreen(page), ['...koji clan: 7', '13']);
+  await page.evaluate(() => { location.hash = '#vowel_strip'; });
+  await waitForLastRow(page, TIMEOUT_MS, '...poruka:');
+  await typeLine(page, 'ab');
+  await waitForLastRow(page, TIMEOUT_MS, 'b');
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  assert.deepEqual(await endScreen(page), ['...poruka: ab', 'b']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('in step mode the keyboard is where its keys work: the terminal at a prompt, then the panel', async () => {
+  const page = await openPage('#fib_term');
+  await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
+  await page.click('#steps .step-start');
+  await waitState(page, 'reading');
+  const inTerminal = () => page.evaluate(() => document.getElementById('terminal').contains(document.activeElement));
+  assert.ok(await inTerminal());
+  assert.match(await page.textContent('#steps .step-state'), /waits for input/);
+  // Step into at the prompt says so again and gives the keyboard back to the terminal.
+  await page.click('#steps .step-into');
+  assert.ok(await inTerminal());
+  await page.keyboard.type('6');
+  await page.keyboard.press('Enter');
+  await waitState(page, 'paused');
+  assert.equal(await page.evaluate(() => document.activeElement.className), 'step-into');
+  await page.keyboard.press('i');  // a step, not a key for the program
+  await page.waitForFunction(() => document.getElementById('steps').dataset.words?.startsWith('fib(4) called'),
+    null, { timeout: TIMEOUT_MS });
+  assert.equal((await screenRows(page))[0], '...koji clan: 6');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -44,6 +44,25 @@ test('a record cut short is stepped as far as it goes, its output position carri
   assert.equal(CUT.callEvent(4), -1);
 });
 
+test('the end of a cut record is one state: the calls open at the cut are over, only main is left', () => {
+  const end = CUT.length - 1;
+  assert.equal(CUT.levelAt(end), 0);
+  assert.deepEqual(CUT.openCalls(end), [0]);
+  assert.deepEqual(CUT.stackAt(end), {
+    depth: 1, frames: [{ routine: 'main', args: '', level: 0, bytes: 2, free: 16382 }],
+  });
+  const refusedPastCut = timelineOf([
+    ['call', 0, 'main', '', 2, 0, 16382],
+    ['call', 1, 'f', 3, 6, 0, 16376],
+    ['cut', 2],
+    ['refuse', 9, 'f', 4, 6, 200, 600],
+    ['end', 202, 20, 9],
+  ]);
+  assert.deepEqual(refusedPastCut.stackAt(3).frames.map((frame) => [frame.routine, frame.level]),
+    [['f', 9], ['main', 0]]);
+  assert.deepEqual(refusedPastCut.openCalls(4), [0]);
+});
+
 test('at a refusal the refused call is on top of the stack, and the current call', () => {
   const refused = timelineOf([
     ['call', 0, 'main', '', 2, 0, 16382],

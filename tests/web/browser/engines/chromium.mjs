@@ -72,9 +72,11 @@ class ChromiumBrowser {
   close() { return this.raw.close(); }
 }
 
-export async function launch() {
+// options: as launchBrowser's (browser.mjs); Chromium always suspends.
+export async function launch({ hostName = null } = {}) {
+  const hostRule = hostName === null ? [] : [`--host-resolver-rules=MAP ${hostName} 127.0.0.1`];
   const browser = await chromium.launch({
-    executablePath: chromiumPath(), headless: true, args: ARGS,
+    executablePath: chromiumPath(), headless: true, args: [...ARGS, ...hostRule],
   });
   return new ChromiumBrowser(browser);
 }
@@ -99,6 +101,20 @@ export async function installabilityErrors(page) {
   const session = await page.raw.context().newCDPSession(page.raw);
   const { installabilityErrors: errors } = await session.send('Page.getInstallabilityErrors');
   return errors.map((error) => error.errorId).filter((id) => id !== 'in-incognito');
+}
+
+// The storage the page's origin may use, in bytes, from now on: the
+// browser's own quota, as a full disk would leave it. The quota holds while
+// the protocol's session that set it is open, and is lost when the page it
+// is attached to navigates: it is set from a blank page of the context of
+// its own, closed with the context. (The page's own estimate() does not
+// show it; a write past it fails.)
+export async function limitStorage(page, bytes) {
+  const context = page.raw.context();
+  const holder = await context.newPage();
+  const session = await context.newCDPSession(holder);
+  const { origin } = new URL(page.raw.url());
+  await session.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: bytes });
 }
 
 export function axeResults(page,

@@ -180,23 +180,35 @@ class FirefoxContext {
   close() { return this.raw.close(); }
 }
 
-// Firefox takes the preferred languages once for the whole browser.
-function launchInScheme(colorScheme, locale = DEFAULT_LOCALE) {
+// The preferences of launch()'s options (browser.mjs's launchBrowser) and
+// of the preferred languages, which Firefox takes once for the whole browser.
+function preferences({ hostName = null, promiseIntegration = true } = {}, locale = DEFAULT_LOCALE) {
+  return {
+    'intl.accept_languages': locale,
+    ...(hostName === null ? {} : { 'network.dns.localDomains': hostName }),
+    ...(promiseIntegration ? {} : { 'javascript.options.wasm_js_promise_integration': false }),
+  };
+}
+
+function launchInScheme(colorScheme, options, locale) {
   if (!(colorScheme in SCHEME_VALUES)) throw new Error(`no colour scheme ${colorScheme}`);
   return puppeteer.launch({
     browser: 'firefox', executablePath: firefoxPath(), headless: true, defaultViewport: null,
-    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme], 'intl.accept_languages': locale },
+    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme], ...preferences(options, locale) },
   });
 }
 
 // The browsers, one for each colour scheme and language asked for, light
 // and English first.
 class FirefoxBrowser {
-  constructor(light) { this.inScheme = new Map([[`light ${DEFAULT_LOCALE}`, Promise.resolve(light)]]); }
+  constructor(light, options) {
+    this.inScheme = new Map([[`light ${DEFAULT_LOCALE}`, Promise.resolve(light)]]);
+    this.options = options;
+  }
 
   inSchemeOf({ colorScheme = 'light', locale = DEFAULT_LOCALE } = {}) {
     const kind = `${colorScheme} ${locale}`;
-    if (!this.inScheme.has(kind)) this.inScheme.set(kind, launchInScheme(colorScheme, locale));
+    if (!this.inScheme.has(kind)) this.inScheme.set(kind, launchInScheme(colorScheme, this.options, locale));
     return this.inScheme.get(kind);
   }
 
@@ -215,8 +227,8 @@ class FirefoxBrowser {
   }
 }
 
-export async function launch() {
-  return new FirefoxBrowser(await launchInScheme('light'));
+export async function launch(options) {
+  return new FirefoxBrowser(await launchInScheme('light', options), options);
 }
 
 // The page's size; its touch and scale stay as they were, as a change of
