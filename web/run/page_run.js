@@ -38,19 +38,20 @@ function atNextFrame(then) {
   setTimeout(once, FRAME_FALLBACK_MS);
 }
 
-// How a run ended, in words: "ended normally", "ended with run-time error 202
-// at 0000:0040", ...
+// How a run ended, in words: the key of the page's catalogs and its places
+// ("ended normally", "ended with run-time error 202 at 0000:0040", ...).
+// notLoaded: the NotLoaded error's words (program_modules.js), or the reason
+// another error gave.
 export function describeEnd({ code, message, stopped, breakPressed, fault, notLoaded }) {
-  if (notLoaded) return `not started: ${notLoaded}. Reload the page to try again.`;
-  if (fault) return `failed: ${fault}`;
-  if (stopped) return `stopped, exit code ${SYSTEM_BREAK_CODE}`;
-  if (code === 0) return 'ended normally';
+  if (notLoaded) return notLoaded.key ? notLoaded : { key: 'end.notLoaded', params: { reason: notLoaded } };
+  if (fault) return { key: 'end.fault', params: { fault } };
+  const exit = { code: String(SYSTEM_BREAK_CODE) };
+  if (stopped) return { key: 'end.stopped', params: exit };
+  if (code === 0) return { key: 'end.normal', params: {} };
   const error = /^Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\./.exec(message);
-  if (error) return `ended with run-time error ${Number(error[1])} at ${error[2]}`;
-  if (code === SYSTEM_BREAK_CODE && breakPressed) {
-    return `ended by the break key, exit code ${SYSTEM_BREAK_CODE}`;
-  }
-  return `ended with exit code ${code}`;
+  if (error) return { key: 'end.runtimeError', params: { error: String(Number(error[1])), place: error[2] } };
+  if (code === SYSTEM_BREAK_CODE && breakPressed) return { key: 'end.breakKey', params: exit };
+  return { key: 'end.exitCode', params: { code: String(code) } };
 }
 
 export class ProgramRun {
@@ -58,7 +59,8 @@ export class ProgramRun {
   // wait for it; a promise that fails ends the run as not started, its
   // error's message saying why); startWorker(onMessage) starts a worker running
   // worker_main.js and gives {post(message, transfer), terminate()}; onOutput(bytes)
-  // takes the terminal's bytes; onEnd(end) is called once, at the end;
+  // takes the terminal's bytes; onEnd(end) is called once, at the end (its
+  // words: describeEnd's);
   // stepBuffer: step mode's (step_gate.js), or none; everyLevel: the
   // program's recursions run every level checked (see worker_run.js).
   constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false }) {
@@ -89,7 +91,7 @@ export class ProgramRun {
         if (this.ended) return;
         this.worker.post({ module: compiled, keyBuffer, outputBuffer, stepBuffer, everyLevel }, stepTransfer(stepBuffer));
       },
-      (error) => this.finish({ code: null, notLoaded: error?.message || String(error) }));
+      (error) => this.finish({ code: null, notLoaded: error?.words ?? (error?.message || String(error)) }));
   }
 
   // Handles a further kind of the worker's messages.

@@ -305,12 +305,23 @@ async function shiftTab(page) {
 const focused = (page) => page.evaluate(() => {
   const at = document.activeElement;
   if (at.classList.contains('xterm-helper-textarea')) return 'terminal';
-  return at.id || at.dataset.program || at.tagName;
+  return at.id || at.dataset.program || (at.dataset.language && `language ${at.dataset.language}`)
+    || at.tagName;
 });
 
-test('by keyboard alone: the list, the terminal, Stop and Run again', async () => {
+test('by keyboard alone: the language, the list, the terminal, Stop and Run again', async () => {
   const page = await openAtSize(site.browser, site.url, SIZES[0]);
+  // The language switch is one Tab stop, on the language in use; the arrow
+  // keys move to the other, which is the stop from then on.
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'language en');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await focused(page), 'language hr');
   // The list is one Tab stop; the arrow keys, Home and End move in it.
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'nested_root');
+  await shiftTab(page);
+  assert.equal(await focused(page), 'language hr');
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'nested_root');
   await page.keyboard.press('ArrowRight');

@@ -62,7 +62,8 @@ async function waitNewDocument(page, wanted = () => true) {
   for (;;) {
     seen = await page.evaluate(() => ({
       marked: window.oldDocument === true, isolated: window.crossOriginIsolated,
-      controlled: navigator.serviceWorker.controller !== null, title: document.title,
+      controlled: navigator.serviceWorker.controller !== null,
+      version: document.querySelector('meta[name="version"]')?.content ?? 'one',
       ready: document.querySelector('#program-list button:not([disabled])') !== null,
     })).catch((error) => ({ error: error.message }));
     if (!seen.error && !seen.marked && seen.isolated && seen.controlled && seen.ready
@@ -109,11 +110,13 @@ test('every way of loading the page again gives a new isolated document that run
     await second.close();
 
     const index = path.join(folder, 'index.html');
-    await writeFile(index, (await readFile(index, 'utf8')).replace('</title>', ', version two</title>'));
+    // The version is marked where the page's script puts no text of its own.
+    await writeFile(index, (await readFile(index, 'utf8'))
+      .replace('</title>', '</title>\n  <meta name="version" content="two">'));
     await stampWorker(folder);
     await markDocument(page);
     await page.goto(url);
-    await waitNewDocument(page, ({ title }) => title.endsWith('version two'));
+    await waitNewDocument(page, ({ version }) => version === 'two');
     await runGcd(page);
     assert.deepEqual(page.errors, []);
     await context.close();
