@@ -382,3 +382,23 @@ test('the focus ring is not the mark of the chosen program', async () => {
   assert.notEqual(focusedOne.background, chosen.background);
   await page.close();
 });
+
+test('on a phone the step tree opens with its current call in view', async () => {
+  const phone = SIZES.find((size) => size.phone);
+  // fib_term 10 held at step 150: a tree far wider than the phone.
+  const page = await openAtSize(site.browser, `${site.url}#fib_term/step/150/10%0D`, phone);
+  await page.waitForSelector('#steps[data-state="paused"]', { timeout: 20_000 });
+  const { tree, current } = await page.evaluate(() => {
+    const place = document.querySelector('#steps .step-tree');
+    const box = (element) => {
+      const { left, right, width } = element.getBoundingClientRect();
+      return { left, right, width };
+    };
+    return { tree: { ...box(place), scrolls: place.scrollWidth > place.clientWidth },
+      current: box(place.querySelector('g[data-state="current"] rect')) };
+  });
+  assert.ok(tree.scrolls, 'the tree is wider than its box');
+  assert.ok(current.left >= tree.left && current.right <= tree.right,
+    `the current call at ${current.left}-${current.right}, the box at ${tree.left}-${tree.right}`);
+  await page.close();
+});
