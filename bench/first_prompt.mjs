@@ -20,6 +20,15 @@ const TIMEOUT_MS = 120_000;
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// Waits until the page's terminal shows wanted (its rows' text, blanks left out).
+export async function waitForScreen(page, wanted) {
+  await page.waitForFunction((text) => {
+    const shown = [...document.querySelectorAll('#terminal .xterm-rows > div')]
+      .map((row) => row.textContent).join('').replace(/[\s\u00a0]/g, '');
+    return shown.includes(text);
+  }, wanted, { polling: 'raf', timeout: TIMEOUT_MS });
+}
+
 // What the server has written so far, headers included, on the server's
 // clock (performance.timeOrigin + performance.now() here): sent() now;
 // sentBy(time) as it stood at the last answer finished by time, with the

@@ -33,7 +33,7 @@ import { serveFolder } from '../web/site/serve.mjs';
 import { launchBrowser } from '../tests/web/browser/browser.mjs';
 import { nodeWorkerStarter } from '../tests/web/node/drivers.mjs';
 import { shownText } from '../tests/web/shared/shown_text.mjs';
-import { bytesSent, measureFirstPrompt, median, printFirstPrompt } from './first_prompt.mjs';
+import { bytesSent, measureFirstPrompt, median, printFirstPrompt, waitForScreen } from './first_prompt.mjs';
 
 const RUNS = 5;
 const TIMEOUT_MS = 120_000;
@@ -129,14 +129,6 @@ async function workerRun({ ProgramRun, from }, module, { steps }, shown) {
 
 const screenText = (page) => page.$$eval('#terminal .xterm-rows > div',
   (rows) => rows.map((row) => row.textContent).join(''));
-
-async function waitForScreen(page, wanted) {
-  await page.waitForFunction((text) => {
-    const shown = [...document.querySelectorAll('#terminal .xterm-rows > div')]
-      .map((row) => row.textContent).join('').replace(/[\s\u00a0]/g, '');
-    return shown.includes(text);
-  }, wanted, { polling: 'raf', timeout: TIMEOUT_MS });
-}
 
 // In the page: window.benchResult, a promise of the milliseconds from the
 // Enter key's arrival in the page to the terminal's rows showing wanted (the

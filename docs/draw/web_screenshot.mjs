@@ -2,12 +2,14 @@
 // each of the page's four screen sizes and a projector's, as
 // OUTDIR/web_page_WIDTHxHEIGHT.png, one of 1280x800 with the browser zoomed
 // to 200%, as OUTDIR/web_page_1280x800_zoom200.png (a picture of 1280 by
-// 800 device pixels), and one of the Steps panel in use, as OUTDIR/web_steps.png:
+// 800 device pixels), one of the Steps panel in use, as OUTDIR/web_steps.png,
+// and one of the page in the class's language, as OUTDIR/web_page_hr.png:
 //   node docs/draw/web_screenshot.mjs SITE OUTDIR
 // vowel_paint writes a message back with its vowels in red and ends; each
 // picture is what the screen shows then. The Steps panel holds fib_term 6
 // in step mode, STEPS_INTO steps in: a few calls returned, the current one
-// lit in the tree.
+// lit in the tree. The page in the class's language, at 1280x800, has
+// count_up 3000 ended on its refused level, the Steps panel at the refusal.
 import path from 'node:path';
 
 import { serveFolder } from '../../web/site/serve.mjs';
@@ -45,6 +47,20 @@ async function stepsPicture(browser, url, file) {
   await page.close();
 }
 
+async function classLanguagePicture(browser, url, file) {
+  const page = await openAtSize(browser, `${url}?lang=hr`, SIZES[0]);
+  await page.click('#program-list button[data-program="count_up"]');
+  await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows')?.textContent
+    .includes('...do kojeg broja:'));
+  await page.keyboard.type('3000');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#run-state[data-running="false"]');
+  await page.click('#steps .step-refusal');
+  await page.evaluate(() => scrollTo(0, 0));
+  await page.screenshot({ path: file });
+  await page.close();
+}
+
 const [site, outDir] = process.argv.slice(2);
 if (!site || !outDir) {
   console.error('usage: node docs/draw/web_screenshot.mjs SITE OUTDIR');
@@ -66,6 +82,7 @@ try {
     await page.close();
   }
   await stepsPicture(browser, url, path.join(outDir, 'web_steps.png'));
+  await classLanguagePicture(browser, url, path.join(outDir, 'web_page_hr.png'));
 } finally {
   await browser.close();
   server.close();

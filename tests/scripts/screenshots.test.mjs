@@ -85,11 +85,14 @@ test('scripts/screenshots draws into the folder given, with the built drawer and
     `scripts/screenshots ended with ${run.status}:\n${run.stdout}${run.stderr}`);
 });
 
-test('the web page is drawn at each screen size, and its Steps panel', () => {
+test('the web page is drawn at each screen size, in the class\'s language, and its Steps panel', () => {
   for (const [width, height] of SCREENS) {
     assert.deepEqual(pngSize(path.join(out, `web_page_${width}x${height}.png`)),
       { width: width * DEVICE_SCALE, height: height * DEVICE_SCALE });
   }
+  const [[width, height]] = SCREENS;
+  assert.deepEqual(pngSize(path.join(out, 'web_page_hr.png')),
+    { width: width * DEVICE_SCALE, height: height * DEVICE_SCALE });
   assert.deepEqual(pngSize(path.join(out, ZOOMED.file)),
     { width: ZOOMED.width, height: ZOOMED.height });
   // The panel cut from the 1280x800 page: no wider than that page.

@@ -5,35 +5,40 @@
 // picture, each call an item holding the list of the calls it made, so that
 // it can walk the tree call by call.
 
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { fill, onLanguage, put, putOwn, say } from '../shared/words.js';
 
 // The trace's reading and the tree's drawing are needed only once a run has
 // ended: they load on the first call (the page makes it once its first
 // prompt is shown, so that the prompt waits for neither).
+
 let treeDrawing = null;
 export function loadTreeDrawing() {
   treeDrawing ??= Promise.all([import('../trace/trace_events.js'), import('../trace/call_tree_svg.js')]);
   return treeDrawing;
 }
 
-const TEMPLATE = `<h2>The calls</h2>
-  <div class="call-tree" tabindex="0" role="group" aria-label="The call tree"></div>`;
+const TEMPLATE = `<h2 data-words="calls.heading"></h2>
+  <div class="call-tree" tabindex="0" role="group" data-words-label="calls.tree"></div>`;
 
 export class CallTreeView {
   // panel: the place of the call tree.
   constructor(panel) {
     panel.innerHTML = TEMPLATE;
+    fill(panel);
     panel.hidden = false;
     this.tree = panel.querySelector('.call-tree');
     this.runs = 0;  // the runs begun, so that a run's late drawing knows it is not the last
-    this.tree.textContent = 'The calls are drawn here when a run has ended.';
+    this.drawnTree = null;  // the last run's, drawn again in another language
+    put(this.tree, 'calls.beforeRun');
+    onLanguage(() => this.draw());
   }
 
   // A new run of program begins.
   start(program) {
     this.program = program;
     this.runs += 1;
-    this.tree.textContent = 'The calls are drawn when the run has ended.';
+    this.drawnTree = null;
+    put(this.tree, 'calls.duringRun');
   }
 
   // The run has ended; events: its trace's (trace_events.js). Resolves once
@@ -42,10 +47,17 @@ export class CallTreeView {
     const run = this.runs;
     const [{ callTree }, { treeSvg, MAX_TREE_CALLS }] = await loadTreeDrawing();
     if (run !== this.runs) return;  // a new run has begun meanwhile
-    const tree = callTree(events);
-    this.tree.innerHTML = treeSvg(tree, `${this.program}: ${tree.total} calls`);
+    this.drawnTree = { tree: callTree(events), treeSvg, drawn: MAX_TREE_CALLS };
+    this.draw();
+  }
+
+  draw() {
+    if (this.drawnTree === null) return;
+    const { tree, treeSvg, drawn } = this.drawnTree;
+    putOwn(this.tree, '');
+    this.tree.innerHTML = treeSvg(tree, say('calls.title', { program: this.program, calls: tree.total }));
     this.tree.querySelector('svg').setAttribute('aria-hidden', 'true');
-    this.tree.append(callList(tree, Math.min(tree.calls, MAX_TREE_CALLS)));
+    this.tree.append(callList(tree, Math.min(tree.calls, drawn)));
   }
 }
 
@@ -58,18 +70,19 @@ const DEEPEST_LIST = 40;
 function callList(tree, drawn) {
   const top = document.createElement('ul');
   top.className = 'visually-hidden';
-  const total = number.format(tree.total);
-  top.setAttribute('aria-label', !tree.root ? 'No calls were traced.'
-    : drawn === tree.total ? `All ${total} calls, each with the calls it made`
-      : `The first ${number.format(drawn)} of ${total} calls, each with the calls it made`);
+  const total = tree.total;
+  top.setAttribute('aria-label', !tree.root ? say('tree.listNone')
+    : drawn === total ? say('tree.listAll', { total }) : say('tree.listFirst', { drawn, total }));
   const pending = tree.root ? [[tree.root, top, 0]] : [];
   for (let made = 0; pending.length > 0 && made < drawn; ++made) {
     const [node, list, depth] = pending.pop();
     const item = document.createElement('li');
     const call = node.args === '' ? node.routine : `${node.routine}(${node.args})`;
-    const words = node.refused ? `${call}: refused, ${node.free} bytes free`
-      : node.result === null ? call : `${call} = ${node.result}`;
-    item.textContent = depth > DEEPEST_LIST ? `At level ${node.level}: ${words}` : words;
+    const words = node.refused ? say('tree.itemRefused', { call, free: node.free })
+      : node.result === null ? call : say('tree.itemResult', { call, result: String(node.result) });
+    // A call alone is the program's own name for it (a test tells it by data-call).
+    item.dataset.call = call;
+    item.textContent = depth > DEEPEST_LIST ? say('tree.itemAtLevel', { level: node.level, item: words }) : words;
     list.append(item);
     let inner = list;
     if (node.children.length > 0 && depth < DEEPEST_LIST) {

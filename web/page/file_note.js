@@ -2,32 +2,42 @@
 // Opened from the file system, the page cannot load its modules (a browser
 // loads modules only from a server): it says how to serve the folder. Served,
 // a page whose script did not run (a file of the site missing, a browser
-// without modules) would show nothing: it says so, by the page's load.
+// without modules) would show nothing: it says so, by the page's load. The
+// note is in the reader's language (the catalogs and their choice are plain
+// scripts loaded before this one), marked with its lang.
 (() => {
+  const words = globalThis.PAGE_WORDS;
+  const lang = words.chosen();
+  // The note's text of key, {command} and {address} put in as code.
+  const show = (key, places = {}) => {
+    const note = document.getElementById('site-note');
+    note.textContent = '';
+    note.lang = lang;
+    const text = words[lang][key];
+    let at = 0;
+    for (const part of text.matchAll(/<code>\{(\w+)\}<\/code>/g)) {
+      note.append(text.slice(at, part.index));
+      const code = document.createElement('code');
+      code.textContent = places[part[1]];
+      note.append(code);
+      at = part.index + part[0].length;
+    }
+    note.append(text.slice(at));
+    note.hidden = false;
+  };
   if (location.protocol !== 'file:') {
     window.addEventListener('load', () => {
-      if (document.getElementById('layout').dataset.ready) return;
-      const note = document.getElementById('site-note');
-      note.textContent = "The page's script could not be loaded, so no program can start. "
-        + 'Reload the page; if this stays, the folder the site is served from is incomplete.';
-      note.hidden = false;
+      if (!document.getElementById('layout').dataset.ready) show('note.noScript');
     });
     return;
   }
   const folder = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''));
-  const show = () => {
-    const note = document.getElementById('site-note');
-    note.textContent = '';
-    const command = document.createElement('code');
-    command.textContent = `cd '${folder}' && python3 -m http.server`;
-    const address = document.createElement('code');
-    address.textContent = 'http://localhost:8000/';
-    note.append('This page was opened as a file: its programs run only when its folder is '
-      + 'served. In a terminal, run ', command, ' and open ', address,
-      ' (from the project, scripts/web builds the site and serves it).');
-    note.hidden = false;
+  const showFileNote = () => {
+    show('note.asFile', { command: `cd '${folder}' && python3 -m http.server`,
+      address: 'http://localhost:8000/' });
     document.getElementById('layout').style.display = 'none';  // nothing in it can work
   };
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', show);
-  else show();
+  // Run deferred, before the page's modules: the note goes in after them, so
+  // that it stays where a browser did load them from the file.
+  document.addEventListener('DOMContentLoaded', showFileNote);
 })();

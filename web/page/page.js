@@ -19,9 +19,12 @@ import { readLink } from '../steps/step_link.js';
 import { loadModule } from '../run/program_modules.js';
 import { setUpSiteWorker } from '../site/worker_registration.js';
 import { DeferredObject } from './deferred_object.js';
+import { LanguageSwitch } from '../shared/language_switch.js';
+import { PROGRAM_LANGUAGE, prepareNumbers, put, putAttribute, putOwn, say } from '../shared/words.js';
 import { FillWidthChoice } from './fill_width_choice.js';
 
 const element = (id) => document.getElementById(id);
+new LanguageSwitch(element('language-switch'));
 const terminalOptions = {
   cols: SCREEN_COLUMNS,
   rows: SCREEN_ROWS,
@@ -68,12 +71,14 @@ shown.then(() => {
   performance.mark(FIRST_SHOWN);
   return afterNextFrame();
 }).then(() => {
+  prepareNumbers();
   stepView.load();
   loadTreeDrawing();
 });
 
-function showState(words, running) {
-  element('run-state').textContent = words;
+// The run's state in words: the catalog's key and its places.
+function showState(key, params, running) {
+  put(element('run-state'), key, params);
   element('run-state').dataset.running = String(running);
   const stopFocused = document.activeElement === element('stop');
   element('stop').disabled = !running;
@@ -107,11 +112,11 @@ function start(name, steps = {}) {
   run?.stop();
   starts += 1;
   runName = name;
-  element('run-name').textContent = name;
+  putOwn(element('run-name'), name);
   programList.markChosen(name);
   if (run !== null) terminal.reset();  // the first run has the terminal as it was made
   transcript.clear();
-  showState('running', true);
+  showState('run.running', {}, true);
   stackView.start();
   callTreeView.start(name);
   let events = null;  // the trace's events, read from the record the run ends with
@@ -133,9 +138,9 @@ function start(name, steps = {}) {
       stackView.end(traced ?? []);
       Promise.allSettled([callTreeView.end(traced ?? []), stepView.load()]).then(() => {
         if (run !== thisRun) return;
-        showState(end.words, false);
+        showState(end.words.key, end.words.params, false);
         element('run-state').dataset.exitCode = String(end.code ?? 'none');
-        if (end.notLoaded) terminal.write(`\x1b[1m${end.words}\x1b[m`);
+        if (end.notLoaded) terminal.write(`\x1b[1m${say(end.words.key, end.words.params)}\x1b[m`);
       });
     }),
   });
@@ -198,11 +203,13 @@ new ResizeObserver(() => {
 new FillWidthChoice(element('fill-width'), document.documentElement,
   () => terminalFit.fit());
 terminal.open(element('terminal'));
+// The terminal's own name for its input, in the page's language.
+putAttribute(terminal.textarea, 'aria-label', 'page.terminalInput');
 const terminalFit = new TerminalFit(element('layout'));
 terminal.loadAddon(terminalFit);
 element('layout').dataset.ready = 'true';
 terminal.loadAddon(new TerminalFocus());
-const transcript = new TerminalTranscript(element('transcript'));
+const transcript = new TerminalTranscript(element('transcript'), { lang: PROGRAM_LANGUAGE });
 terminal.loadAddon(transcript);
 terminal.onData((data) => {
   run?.type(data);
@@ -212,16 +219,18 @@ element('stop').addEventListener('click', () => run?.stop());
 element('run-again').addEventListener('click', () => start(runName));
 window.addEventListener('hashchange', () => startFromLink());
 
-// A note above the page on how it is served, or none.
-function note(words) {
-  element('site-note').textContent = words ?? '';
-  element('site-note').hidden = words === null;
+// A note above the page on how it is served: the catalog's key and its
+// places, or null for none.
+function note(key, params = {}) {
+  if (key === null) putOwn(element('site-note'), '');
+  else put(element('site-note'), key, params);
+  element('site-note').hidden = key === null;
 }
 
 if (runsAsServed) {
   if (!startFromLink()) firstShown();
 } else {
-  showState('The programs cannot run yet: see the note above.', false);
+  showState('run.cannot', {}, false);
   programList.disable();
   firstShown();
 }

@@ -1,8 +1,11 @@
 // What the page starts before the rest of its scripts run (page.js imports
 // this first): the worker for its first run, and the module of the program
 // its link names, so that neither waits for the terminal to be set up.
-// startWorker hands out that worker first, then a new one each time.
+// startWorker hands out that worker first, then a new one each time. The
+// page's own texts are put in its reader's language here too, before the
+// rest loads (shared/words.js).
 import { loadModule } from '../run/program_modules.js';
+import { fill } from '../shared/words.js';
 import { PROGRAMS } from './programs.js';
 import { readLink } from '../steps/step_link.js';
 import { promiseIntegration } from '../run/key_messages.js';
@@ -15,6 +18,8 @@ function newWorker() {
   worker.addEventListener('error', (event) => { worker.failed ??= event.message; });
   return worker;
 }
+
+fill(document);
 
 // Whether the programs run on the page as it is served: an isolated page's
 // wait on shared memory; a page that cannot be isolated (served over plain

@@ -3,12 +3,15 @@
 // the list for the program under the pointer or the focus, else the chosen
 // one). The list is one stop of the Tab key: the arrow keys, Home and End
 // move among the programs, Enter or Space chooses one.
+import { put } from '../shared/words.js';
+
 const MOVES = new Map([['ArrowRight', 1], ['ArrowDown', 1], ['ArrowLeft', -1],
   ['ArrowUp', -1]]);
 
 export class ProgramList {
   // list: the <ul> to fill; about: the line that tells of one program;
-  // programs: [{name, asks, shows}]; onChoose(name) is called on a choice.
+  // programs: [{name, asks, shows}], asks and shows keys of the page's
+  // catalogs; onChoose(name) is called on a choice.
   constructor(list, about, programs, onChoose) {
     this.about = about;
     this.programs = new Map(programs.map((program) => [program.name, program]));
@@ -32,8 +35,8 @@ export class ProgramList {
     about.id = `program-${name}-about`;
     about.hidden = true;
     about.innerHTML = '<span class="program-asks"></span> <span class="program-shows"></span>';
-    about.querySelector('.program-asks').textContent = `Asks ${asks}.`;
-    about.querySelector('.program-shows').textContent = `Shows ${shows}.`;
+    put(about.querySelector('.program-asks'), 'list.asks', { asks: { key: asks } });
+    put(about.querySelector('.program-shows'), 'list.shows', { shows: { key: shows } });
     button.setAttribute('aria-describedby', about.id);
     button.addEventListener('click', () => onChoose(name));
     button.addEventListener('focus', () => this.tell(name));
@@ -89,10 +92,15 @@ export class ProgramList {
   tell(name) {
     const told = this.programs.has(name ?? this.chosen) ? name ?? this.chosen : '';
     if (!this.words) {
-      const line = (words) => Object.assign(document.createElement('span'), { textContent: words });
-      this.words = new Map([['', line('Choose a program to run it.')],
+      const line = (key, params) => {
+        const span = document.createElement('span');
+        put(span, key, params);
+        return span;
+      };
+      this.words = new Map([['', line('list.choose')],
         ...[...this.programs.values()].map((program) => [program.name,
-          line(`${program.name}: asks ${program.asks}; shows ${program.shows}.`)])]);
+          line('list.about', { program: program.name, asks: { key: program.asks },
+            shows: { key: program.shows } })])]);
       this.about.replaceChildren(...this.words.values());
     }
     for (const [program, line] of this.words) line.hidden = program !== told;

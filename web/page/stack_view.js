@@ -10,30 +10,33 @@
 // level, deepest, calls, free) carry the same for a test to read. The call
 // tree under the terminal is call_tree_view.js's.
 import { STACK_BYTES, STACK_RESERVE } from '../shared/runtime_constants.js';
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { fill, number, onLanguage, put, putAttribute } from '../shared/words.js';
 
 // The magnified bar's ranges: the smallest that holds the run's deepest use.
 const ZOOM_RANGES = [128, 256, 512, 1024, 2048, 4096, 8192, STACK_BYTES];
 
 const TEMPLATE = `
-  <h2>The stack</h2>
-  <div class="stack-bar" role="img" aria-label="The stack: ${STACK_BYTES} bytes">
+  <h2 data-words="stack.heading"></h2>
+  <div class="stack-bar" role="img" data-words-label="stack.budget"
+    data-words-params='{"bytes": ${STACK_BYTES}}'>
     <span class="stack-used"></span><span class="stack-free"></span><span class="stack-reserve"></span>
   </div>
-  <p class="stack-scale" aria-hidden="true"><span>0</span><span>${number.format(STACK_BYTES)} bytes</span></p>
-  <p class="stack-legend"><span class="key-used">in use</span> <span class="key-free">free</span>
-    <span class="key-reserve">the reserve, ${STACK_RESERVE} bytes</span></p>
-  <p class="stack-zoom-title">In use, magnified; the mark is the deepest use so far,
-    <span class="stack-peak-bytes"></span>.</p>
+  <p class="stack-scale" aria-hidden="true"><span>0</span><span data-words="stack.bytes"
+    data-words-params='{"bytes": ${STACK_BYTES}}'></span></p>
+  <p class="stack-legend"><span class="key-used" data-words="stack.inUseKey"></span>
+    <span class="key-free" data-words="stack.freeKey"></span>
+    <span class="key-reserve" data-words="stack.reserveKey"
+      data-words-params='{"bytes": ${STACK_RESERVE}}'></span></p>
+  <p class="stack-zoom-title"></p>
   <div class="stack-zoom" role="img">
     <span class="stack-zoom-used"></span><span class="stack-zoom-peak"></span>
   </div>
   <p class="stack-scale" aria-hidden="true"><span>0</span><span class="stack-zoom-range"></span></p>
   <dl class="stack-counts">
-    <div><dt class="stack-level-name">Level</dt><dd class="stack-level"></dd></div>
-    <div><dt>Deepest level entered</dt><dd class="stack-deepest"></dd></div>
-    <div><dt>Routine calls</dt><dd class="stack-calls"></dd></div>
-    <div><dt>Bytes free</dt><dd class="stack-bytes-free"></dd></div>
+    <div><dt class="stack-level-name"></dt><dd class="stack-level"></dd></div>
+    <div><dt data-words="stack.deepest"></dt><dd class="stack-deepest"></dd></div>
+    <div><dt data-words="stack.calls"></dt><dd class="stack-calls"></dd></div>
+    <div><dt data-words="stack.free"></dt><dd class="stack-bytes-free"></dd></div>
   </dl>
   <p class="stack-refusal" role="status" aria-live="polite"></p>`;
 
@@ -45,12 +48,14 @@ export class StackView {
   // panel: the place of the counts.
   constructor(panel) {
     panel.innerHTML = TEMPLATE;
+    fill(panel);
     panel.hidden = false;
     this.panel = panel;
     this.part = (name) => panel.querySelector(`.${name}`);
     this.state = 'idle';
     this.peak = 0;
     this.draw(IDLE_COUNTS);
+    onLanguage(() => this.draw(this.counts));
   }
 
   // A new run begins.
@@ -58,7 +63,7 @@ export class StackView {
     this.state = 'running';
     this.peak = 0;
     this.draw(IDLE_COUNTS);
-    this.part('stack-refusal').textContent = '';
+    this.part('stack-refusal').replaceChildren();
   }
 
   // The counts the running program reported: { level, deepest, calls, free,
@@ -73,9 +78,8 @@ export class StackView {
     if (this.state !== 'running') return;
     this.state = 'refused';
     this.draw({ ...this.counts, level, free });
-    this.part('stack-refusal').textContent =
-      `${routine} was refused at level ${level}: ${number.format(free)} bytes free, `
-      + `not more than its locals and the ${STACK_RESERVE}-byte reserve.`;
+    put(this.part('stack-refusal'), 'stack.refusal',
+      { routine, level: String(level), free, reserve: STACK_RESERVE });
   }
 
   // The run has ended; events: its trace's (trace_events.js), none when
@@ -96,23 +100,22 @@ export class StackView {
     this.part('stack-used').style.width = share(used, STACK_BYTES);
     this.part('stack-free').style.width = share(free - STACK_RESERVE, STACK_BYTES);
     this.part('stack-reserve').style.width = share(reserveLeft, STACK_BYTES);
-    const inUse = `${number.format(STACK_BYTES - free)} of ${number.format(STACK_BYTES)} bytes in use`;
-    this.part('stack-bar').setAttribute('aria-label', inUse);
+    const inUse = { used: STACK_BYTES - free, total: STACK_BYTES };
+    putAttribute(this.part('stack-bar'), 'aria-label', 'stack.inUse', inUse);
     const range = ZOOM_RANGES.find((bytes) => bytes >= this.peak) ?? STACK_BYTES;
     this.part('stack-zoom-used').style.width = share(used, range);
     this.part('stack-zoom-peak').style.left = share(this.peak, range);
-    this.part('stack-zoom-range').textContent = `${number.format(range)} bytes`;
-    const peak = `${number.format(this.peak)} bytes`;
-    this.part('stack-peak-bytes').textContent = peak;
-    this.part('stack-zoom').setAttribute('aria-label',
-      `${inUse}. The deepest use so far: ${peak}; the deepest level entered: ${number.format(deepest)}.`);
+    put(this.part('stack-zoom-range'), 'stack.bytes', { bytes: range });
+    put(this.part('stack-zoom-title'), 'stack.magnified', { peak: this.peak });
+    putAttribute(this.part('stack-zoom'), 'aria-label', 'stack.inUsePeak',
+      { ...inUse, peak: this.peak, deepest });
     // A refused level was never entered: named so, it cannot be read as
     // deeper than the deepest level entered.
-    this.part('stack-level-name').textContent = this.state === 'refused' ? 'Refused at level' : 'Level';
-    this.part('stack-level').textContent = number.format(level);
-    this.part('stack-deepest').textContent = number.format(deepest);
-    this.part('stack-calls').textContent = number.format(calls);
-    this.part('stack-bytes-free').textContent = number.format(free);
+    put(this.part('stack-level-name'), this.state === 'refused' ? 'stack.refusedLevel' : 'stack.level');
+    this.part('stack-level').textContent = number(level);
+    this.part('stack-deepest').textContent = number(deepest);
+    this.part('stack-calls').textContent = number(calls);
+    this.part('stack-bytes-free').textContent = number(free);
     Object.assign(this.panel.dataset, { state: this.state, level, deepest, calls, free,
       peak: this.peak });
   }

@@ -8,6 +8,7 @@
 import { createKeyBuffer, KeyWriter } from './key_queue.js';
 import { KeyPoster, sharedMemory } from './key_messages.js';
 import { stepTransfer } from './step_gate.js';
+import { createOutputBuffer, OutputReader } from './output_ring.js';
 import { BREAK_EXIT } from '../shared/runtime_constants.js';
 
 const BREAK_KEY = '\x03';
@@ -15,20 +16,42 @@ const QUIT_KEY = '\x1c';
 export const SYSTEM_BREAK_CODE = BREAK_EXIT;
 
 const utf8 = new TextEncoder();
+// The terminal parses a piece without a pause and pauses between pieces once
+// a frame's time is spent: a long output comes in pieces of at most this.
+const TERMINAL_PIECE_BYTES = 4096;
+const FRAME_FALLBACK_MS = 100;  // a page whose frames stop (hidden) still takes output
 
-// How a run ended, in words: "ended normally", "ended with run-time error 202
-// at 0000:0040", ...
-export function describeEnd({ code, message, stopped, breakPressed, fault, notLoaded }) {
-  if (notLoaded) return `not started: ${notLoaded}. Reload the page to try again.`;
-  if (fault) return `failed: ${fault}`;
-  if (stopped) return `stopped, exit code ${SYSTEM_BREAK_CODE}`;
-  if (code === 0) return 'ended normally';
-  const error = /^Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\./.exec(message);
-  if (error) return `ended with run-time error ${Number(error[1])} at ${error[2]}`;
-  if (code === SYSTEM_BREAK_CODE && breakPressed) {
-    return `ended by the break key, exit code ${SYSTEM_BREAK_CODE}`;
+// Calls then() at the next display frame, or after FRAME_FALLBACK_MS if no
+// frame comes first; where there are no frames (Node), at once.
+function atNextFrame(then) {
+  if (typeof requestAnimationFrame !== 'function') {
+    setTimeout(then, 0);
+    return;
   }
-  return `ended with exit code ${code}`;
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    then();
+  };
+  requestAnimationFrame(once);
+  setTimeout(once, FRAME_FALLBACK_MS);
+}
+
+// How a run ended, in words: the key of the page's catalogs and its places
+// ("ended normally", "ended with run-time error 202 at 0000:0040", ...).
+// notLoaded: the NotLoaded error's words (program_modules.js), or the reason
+// another error gave.
+export function describeEnd({ code, message, stopped, breakPressed, fault, notLoaded }) {
+  if (notLoaded) return notLoaded.key ? notLoaded : { key: 'end.notLoaded', params: { reason: notLoaded } };
+  if (fault) return { key: 'end.fault', params: { fault } };
+  const exit = { code: String(SYSTEM_BREAK_CODE) };
+  if (stopped) return { key: 'end.stopped', params: exit };
+  if (code === 0) return { key: 'end.normal', params: {} };
+  const error = /^Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\./.exec(message);
+  if (error) return { key: 'end.runtimeError', params: { error: String(Number(error[1])), place: error[2] } };
+  if (code === SYSTEM_BREAK_CODE && breakPressed) return { key: 'end.breakKey', params: exit };
+  return { key: 'end.exitCode', params: { code: String(code) } };
 }
 
 export class ProgramRun {
@@ -36,31 +59,39 @@ export class ProgramRun {
   // wait for it; a promise that fails ends the run as not started, its
   // error's message saying why); startWorker(onMessage) starts a worker running
   // worker_main.js and gives {post(message, transfer), terminate()}; onOutput(bytes)
-  // takes the terminal's bytes; onEnd(end) is called once, at the end;
+  // takes the terminal's bytes; onEnd(end) is called once, at the end (its
+  // words: describeEnd's);
   // stepBuffer: step mode's (step_gate.js), or none; everyLevel: the
   // program's recursions run every level checked (see worker_run.js).
   constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false }) {
     const keyBuffer = sharedMemory() ? createKeyBuffer() : null;
     this.keys = keyBuffer ? new KeyWriter(keyBuffer) : new KeyPoster((message) => this.worker.post(message));
+    // Without shared memory the worker sends each write as a message of its own.
+    const outputBuffer = keyBuffer ? createOutputBuffer() : null;
+    this.output = outputBuffer && new OutputReader(outputBuffer);
+    this.frameAsked = false;   // output was handed on since the last frame
+    this.outputWaits = false;  // and the worker has told of more since
     this.onOutput = onOutput;
     this.onEnd = onEnd;
     this.farewell = new Uint8Array(0);
     this.breakPressed = false;
     this.ended = false;
     this.handlers = new Map([
-      ['output', ({ bytes }) => this.onOutput(bytes)],
+      ['output', ({ bytes }) => (bytes ? this.onOutput(bytes) : this.outputCalled())],
       ['farewell', ({ bytes }) => { this.farewell = bytes; }],
       ['room', () => this.keys.moveWaiting()],
       ['end', ({ code, message }) => this.finish({ code, message })],
       ['fault', ({ message }) => this.finish({ code: -1, fault: message })],
     ]);
+    // What the worker tells after writing is shown after what it wrote.
+    this.inOrder = new Set(['paused', 'end', 'fault']);
     this.worker = startWorker((message) => this.receive(message));
     Promise.resolve(module).then(
       (compiled) => {
         if (this.ended) return;
-        this.worker.post({ module: compiled, keyBuffer, stepBuffer, everyLevel }, stepTransfer(stepBuffer));
+        this.worker.post({ module: compiled, keyBuffer, outputBuffer, stepBuffer, everyLevel }, stepTransfer(stepBuffer));
       },
-      (error) => this.finish({ code: null, notLoaded: error?.message || String(error) }));
+      (error) => this.finish({ code: null, notLoaded: error?.words ?? (error?.message || String(error)) }));
   }
 
   // Handles a further kind of the worker's messages.
@@ -70,7 +101,32 @@ export class ProgramRun {
 
   receive(message) {
     if (this.ended) return;
+    if (this.inOrder.has(message.kind)) this.takeOutput();
     this.handlers.get(message.kind)?.(message);
+  }
+
+  // The worker has put output in the ring: the first since a frame is handed
+  // on at once, any more at the next frame, all of it in one piece.
+  outputCalled() {
+    if (this.frameAsked) {
+      this.outputWaits = true;
+      return;
+    }
+    this.takeOutput();
+    this.frameAsked = true;
+    atNextFrame(() => {
+      this.frameAsked = false;
+      if (!this.outputWaits || this.ended) return;
+      this.outputWaits = false;
+      this.outputCalled();
+    });
+  }
+
+  takeOutput() {
+    const bytes = this.output?.take();
+    for (let at = 0; bytes && at < bytes.length; at += TERMINAL_PIECE_BYTES) {
+      this.onOutput(bytes.subarray(at, at + TERMINAL_PIECE_BYTES));
+    }
   }
 
   // What the terminal delivers, typed or pasted, as text. The keys before a
@@ -104,6 +160,7 @@ export class ProgramRun {
   stop() {
     if (this.ended) return;
     this.worker.terminate();  // first: nothing more comes from it
+    this.takeOutput();  // what it wrote before it ended
     this.onOutput(this.farewell);
     this.finish({ code: SYSTEM_BREAK_CODE, stopped: true });
   }

@@ -1,7 +1,13 @@
 // The programs' modules, each fetched and compiled once. A module that cannot
-// be had fails with a NotLoaded error that says why in words; a failed load
+// be had fails with a NotLoaded error that says why in words (its words: the
+// key of the run's end in the page's catalogs and its places); a failed load
 // is tried again next time.
-export class NotLoaded extends Error {}
+export class NotLoaded extends Error {
+  constructor(key, params) {
+    super(key);
+    this.words = { key, params };
+  }
+}
 
 const WASM_TYPE = 'application/wasm';
 
@@ -13,12 +19,10 @@ async function fetchAndCompile(name) {
   try {
     response = await fetch(file);
   } catch {
-    throw new NotLoaded(`the program's module ${file} could not be fetched: `
-      + 'the server is out of reach, and the page was not kept for use offline');
+    throw new NotLoaded('end.unreachable', { file });
   }
   if (!response.ok) {
-    throw new NotLoaded(`the program's module ${file} could not be loaded `
-      + `(the server answered ${response.status})`);
+    throw new NotLoaded('end.serverAnswered', { file, status: String(response.status) });
   }
   try {
     // A server that names the module's type otherwise still serves a module.
@@ -27,8 +31,7 @@ async function fetchAndCompile(name) {
     }
     return await WebAssembly.compile(await response.arrayBuffer());
   } catch (error) {
-    throw new NotLoaded(`the program's module ${file} is not a module this browser can run `
-      + `(${error.message})`);
+    throw new NotLoaded('end.notRunnable', { file, error: error.message });
   }
 }
 

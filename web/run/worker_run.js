@@ -1,7 +1,8 @@
 // Runs one program module inside a worker: gives it the imports of
 // console/web/page_imports.h over the key queue, and tells the page what
 // happens as messages, each an object with a kind:
-//   output    {bytes}         bytes for the terminal, one screen update each
+//   output    {}              the output ring (output_ring.js) holds bytes for
+//                             the terminal; {bytes} without a ring
 //   farewell  {bytes}         what the terminal gets if the program is stopped
 //   room      {}              the key ring has room for keys waiting in the page
 //   end       {code, message} the program ended; message is its run-time error
@@ -24,6 +25,7 @@
 // and the imports that wait are suspending ones: the program runs as a
 // promise, suspended while it waits, with the worker's event loop free.
 import { KeyReader } from './key_queue.js';
+import { OutputWriter } from './output_ring.js';
 import { StepGate } from './step_gate.js';
 
 const WASI_ERRNO_NOSYS = 52;
@@ -54,12 +56,14 @@ function systemInterface(module) {
 const SUSPENDING = ['read', 'break_pending', 'take_break', 'trace_step'];
 
 // module: a compiled WebAssembly.Module; keyBuffer: from createKeyBuffer(),
-// or none when inbox (a KeyInbox) takes the page's messages of keys; stepBuffer: from createStepBuffer() in step mode, else absent;
+// or none when inbox (a KeyInbox) takes the page's messages of keys;
+// outputBuffer: from createOutputBuffer(), or absent (each write a message);
+// stepBuffer: from createStepBuffer() in step mode, else absent;
 // everyLevel: every level of the program's recursions runs checked, also once
 // the trace's lines are written (else a subtree that cannot be refused runs
 // proven, only counted); post(message, transfer): sends a message to the page.
 // Without shared memory, gives the promise of the run's end.
-export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }, post, inbox) {
+export function runProgram({ module, keyBuffer, outputBuffer, stepBuffer, everyLevel = false }, post, inbox) {
   const suspended = !keyBuffer;
   const keys = suspended ? inbox : new KeyReader(keyBuffer, () => post({ kind: 'room' }));
   const caughtUp = suspended ? (answer) => inbox.caughtUp(answer) : (answer) => answer();
@@ -71,6 +75,7 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
     const bytes = copyOf(address, size);
     post({ kind, bytes }, [bytes.buffer]);
   };
+  const output = outputBuffer ? new OutputWriter(outputBuffer, () => post({ kind: 'output' })) : null;
 
   let reported = -Infinity;
   const trace = {
@@ -92,7 +97,11 @@ export function runProgram({ module, keyBuffer, stepBuffer, everyLevel = false }
 
   const page = {
     ...trace,
-    write: (address, size) => { if (size > 0) send('output', address, size); },
+    write: (address, size) => {
+      if (size === 0) return;
+      if (output) output.write(bytesAt(address, size));
+      else send('output', address, size);
+    },
     set_farewell: (address, size) => send('farewell', address, size),
     read: (address, capacity, timeoutMs) => {
       if (timeoutMs < 0) gate?.reading();

@@ -231,6 +231,13 @@ async function keep(cache, request, response) {
   }
 }
 
+// What the page gets when neither the cache nor the server has the file.
+function unavailable(request) {
+  return new Response(`Not available offline: ${new URL(request.url).pathname}\n`, {
+    status: 503, headers: { 'Content-Type': 'text/plain; charset=utf-8', ...ADDED_HEADERS },
+  });
+}
+
 async function answer(request, later) {
   const cache = await caches.open(CACHE);
   const cached = await kept(cache, request);
@@ -245,14 +252,25 @@ async function answer(request, later) {
       const page = await kept(cache, ROOT) ?? await kept(cache, `${ROOT}index.html`);
       if (page) return withHeaders(page);
     }
-    return new Response(`Not available offline: ${new URL(request.url).pathname}\n`, {
-      status: 503, headers: { 'Content-Type': 'text/plain; charset=utf-8', ...ADDED_HEADERS },
-    });
+    return unavailable(request);
+  }
+}
+
+// The answer when the cache itself failed (a version's cache dropped while
+// one of its pages still asks, say): straight from the server. A request is
+// always answered, so that no navigation or module load fails inside the
+// worker.
+async function answerAnyway(request) {
+  try {
+    return withHeaders(await fetch(request));
+  } catch {
+    return unavailable(request);
   }
 }
 
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(answer(request, (promise) => event.waitUntil(promise)));
+  const later = (promise) => event.waitUntil(promise.catch(() => {}));
+  event.respondWith(answer(request, later).catch(() => answerAnyway(request)));
 });

@@ -32,41 +32,24 @@ const NEW_VERSION = 'site-new-version';
 const CHECK = 'site-check';
 const STATUS = 'site-status';
 
+// The notes, by their keys in the page's catalogs (shared/words_en.js, shared/words_hr.js).
 const NOTES = {
-  reloading: 'Preparing the page to run from this server: it reloads once, in a moment.',
-  slow: 'Preparing the page to run from this server is taking long: it is fetching the '
-    + 'files it keeps, and reloads once, when they are in. If nothing changes, reload the page.',
-  notIsolated: 'This browser did not let the page run its programs from this server. '
-    + 'Serve the folder with the headers "Cross-Origin-Opener-Policy: same-origin" and '
-    + '"Cross-Origin-Embedder-Policy: require-corp", or try another browser.',
-  noWorker: 'This page needs a browser with service workers, served from http://localhost '
-    + 'or over https, to run its programs here; or a server that sends the headers '
-    + '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".',
-  workerFailed: 'The page could not start its service worker on this server, so its programs '
-    + 'cannot run here. Reload the page to try again; or serve the folder with the headers '
-    + '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".',
-  noWaiting: 'This browser cannot run the programs from this address: served over plain http '
-    + 'under a name other than localhost, the page can neither be isolated nor hold a program '
-    + 'while it waits for a key. Serve the folder over https, or open it as http://localhost '
-    + 'on the computer that serves it; or open the page in a newer browser.',
-  newVersion: 'A new version of the page is ready: reload the page to use it.',
+  reloading: 'note.reloading',
+  slow: 'note.slow',
+  notIsolated: 'note.notIsolated',
+  noWorker: 'note.noWorker',
+  workerFailed: 'note.workerFailed',
+  noWaiting: 'note.noWaiting',
+  newVersion: 'note.newVersion',
 };
-// Why the site could not be kept (a worker's problem), and what follows.
-const PROBLEMS = {
-  missing: ({ file, status }) => `The server did not send the page's file ${file} `
-    + `(it answered ${status}).`,
-  unreachable: ({ file }) => `The page's file ${file} could not be fetched from the server.`,
-  changed: ({ file }) => `The server sent a file ${file} other than the one this version `
-    + 'of the page was built with.',
-  storage: () => 'The browser gave this site too little storage room to keep the page: '
-    + 'free some room, or allow this site more, in the browser\'s settings.',
-};
-const KEPT = {
-  partly: 'So the page is not kept for use offline: it runs while the server can be reached. '
-    + 'Reload the page to try again.',
-  old: 'So a new version of the page could not be kept: the page runs the version kept '
-    + 'before. Reload the page to try again.',
-};
+// Why the site could not be kept (a worker's problem, its kind: missing,
+// unreachable, changed, storage), and what follows (kept: partly, old): one
+// sentence each, said one after the other.
+const PROBLEMS = { missing: 'note.missing', unreachable: 'note.unreachable', changed: 'note.changed',
+  storage: 'note.storage' };
+const KEPT = { partly: 'note.keptPartly', old: 'note.keptOld' };
+const problemNote = (problem, kept) => ['note.notKept',
+  { problem: { key: PROBLEMS[problem.kind], params: problem }, kept: { key: KEPT[kept] } }];
 
 const controlled = () => navigator.serviceWorker.controller !== null;
 
@@ -108,7 +91,8 @@ function whenStarted(registration, slow) {
   });
 }
 
-// note(words): puts a note in view, or takes it away given null; started():
+// note(key, params): puts the note of the catalog's key in view, or takes it
+// away given null; started():
 // whether a program has been started on the page; shown: a promise that
 // settles once the page has shown its first screen (a program's first
 // prompt, or the list alone). Resolves to true once the page can run
@@ -132,7 +116,7 @@ export async function setUpSiteWorker({ note, started, shown = Promise.resolve()
       if (started()) note(NOTES.newVersion);
       else location.reload();
     } else if (data?.type === STATUS && data.scope === SCOPE && data.problem !== null) {
-      note(`${PROBLEMS[data.problem.kind](data.problem)} ${KEPT[data.kept]}`);
+      note(...problemNote(data.problem, data.kept));
     }
   });
   const check = () => container.controller?.postMessage(CHECK);

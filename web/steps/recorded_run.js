@@ -3,12 +3,17 @@
 // holds in <script type="application/json" id="recorded-run">
 //   {program, trace, transcript}   transcript: its bytes in base64
 // The link #PROGRAM/at/N/SPEED/ shows step N (step_link.js), played at
-// SPEED; an older #N, the step that event N is folded into.
+// SPEED; an older #N, the step that event N is folded into. Its texts are in
+// the reader's language, with the page's switch.
 import { Terminal } from '../xterm/xterm.mjs';
+import { fill } from '../shared/words.js';
+import { LanguageSwitch } from '../shared/language_switch.js';
 import { StepView } from './step_view.js';
 import { parseTrace } from '../trace/trace_events.js';
 import { readLink, stepLink } from './step_link.js';
 
+fill(document);
+new LanguageSwitch(document.getElementById('language-switch'));
 const run = JSON.parse(document.getElementById('recorded-run').textContent);
 const transcript = Uint8Array.from(atob(run.transcript), (ch) => ch.charCodeAt(0));
 const view = new StepView(document.getElementById('steps'), {

@@ -7,6 +7,7 @@
 // many bytes the screen shows. On a narrow screen the drawing is scaled down
 // to the width, as the live terminal's is.
 import { TerminalFit } from '../terminal/terminal_fit.js';
+import { PROGRAM_LANGUAGE } from '../shared/words.js';
 
 const RESET = new Uint8Array([0x1b, 0x63]);  // ESC c: the terminal as it starts
 
@@ -58,7 +59,10 @@ export class StepScreen {
     this.fresh = true;
     this.terminal.write(more, () => {
       if (this.shown !== upTo) return;  // a later step is on its way
-      this.textElement.textContent = this.rows().join('\n');
+      const rows = document.createElement('span');
+      rows.lang = PROGRAM_LANGUAGE;  // the program's; the element's name is the page's
+      rows.textContent = this.rows().join('\n');
+      this.textElement.replaceChildren(rows);
       this.element.dataset.shownBytes = String(upTo);
     });
     return upTo;

@@ -18,7 +18,7 @@
 //          its caller's)
 // and each of them at the latest at a refusal or the end.
 // step_gate.js holds a running program by the same rules.
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { say } from '../shared/words.js';
 import { isStepKind } from '../run/step_gate.js';
 
 const NONE = -1;
@@ -179,38 +179,55 @@ export class StepTimeline {
     return open === NONE ? NONE : this.events[open].level;
   }
 
-  // Event i in words, for a screen reader and the step's caption.
-  words(i) {
+  // Event i in words, for a screen reader and the step's caption: the key of
+  // the page's catalogs and its places. A level is written as the trace
+  // writes it, ungrouped, as a place in the stack rather than an amount.
+  message(i) {
     const e = this.events[i];
-    const free = `${number.format(this.freeAt[i])} bytes free`;
+    const free = this.freeAt[i];
     const open = this.frameAt[i];
-    const inCall = open === NONE ? 'the program' : callText(this.events[open]);
+    const inCall = open === NONE ? null : callText(this.events[open]);
     switch (e.kind) {
       case 'call': {
         const caller = this.parentOf[i];
-        if (caller === NONE) return `${callText(e)} started, level ${e.level}, ${free}`;
-        return `${callText(e)} called from ${callText(this.events[caller])}, level ${e.level}, ${free}`;
+        const at = { call: callText(e), level: String(e.level), free };
+        if (caller === NONE) return { key: 'step.started', params: at };
+        return { key: 'step.called', params: { ...at, caller: callText(this.events[caller]) } };
       }
       case 'return': {
         const call = this.callOfReturn(i);
-        const done = call === NONE ? 'a call' : callText(this.events[call]);
-        return e.result === '' ? `${done} returned, ${free}` : `${done} returned ${e.result}`;
+        const done = call === NONE ? null : callText(this.events[call]);
+        if (e.result === '') {
+          return done === null ? { key: 'step.unknownReturned', params: { free } }
+            : { key: 'step.returned', params: { call: done, free } };
+        }
+        return done === null ? { key: 'step.unknownReturnedValue', params: { result: e.result } }
+          : { key: 'step.returnedValue', params: { call: done, result: e.result } };
       }
       case 'refuse':
-        return `${callText(e)} was refused at level ${e.level}: ${free}`;
+        return { key: 'step.refused', params: { call: callText(e), level: String(e.level), free } };
       case 'hold':
-        return `${inCall} holds ${number.format(e.bytes)} bytes across a call, ${free}`;
+        return inCall === null ? { key: 'step.programHolds', params: { bytes: e.bytes, free } }
+          : { key: 'step.holds', params: { call: inCall, bytes: e.bytes, free } };
       case 'release':
-        return `${inCall} gives back ${number.format(e.bytes)} held bytes, ${free}`;
+        return inCall === null ? { key: 'step.programReleases', params: { bytes: e.bytes, free } }
+          : { key: 'step.releases', params: { call: inCall, bytes: e.bytes, free } };
       case 'output':
-        return `${inCall} writes to the screen`;
+        return inCall === null ? { key: 'step.programOutput', params: {} }
+          : { key: 'step.output', params: { call: inCall } };
       case 'cut':
-        return `the record ends here, at call ${number.format(e.calls)}: later events were not kept`;
+        return { key: 'step.cut', params: { calls: e.calls } };
       case 'end':
-        return `the program ended with exit code ${e.code} after ${number.format(e.calls)} calls`;
+        return { key: 'step.end', params: { code: String(e.code), calls: e.calls } };
       default:
-        return e.kind;
+        return { key: 'step.other', params: { kind: e.kind } };
     }
+  }
+
+  // Event i in words, in the page's language.
+  words(i) {
+    const { key, params } = this.message(i);
+    return say(key, params);
   }
 
   // The call that the return event i ends: the one open just before it.

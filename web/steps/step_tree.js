@@ -6,17 +6,10 @@
 // current call: a few of its callers and the calls made below them so far.
 import { callTree } from '../trace/trace_events.js';
 import { treeSvg } from '../trace/call_tree_svg.js';
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { put, putOwn, say } from '../shared/words.js';
 
 export const WHOLE_TREE_CALLS = 500;
 
-// What the tree's note says, each a whole sentence of named values.
-const callWord = new Intl.PluralRules('en');
-const TREE_SAYS = {
-  around: ({ calls, callers }) => `The run made ${number.format(calls)} ${callWord.select(calls) === 'one' ? 'call' : 'calls'}, `
-    + `too many to draw at once: the tree shows the current call, the ${number.format(callers)} calls above it `
-    + 'and the calls made below them so far.',
-};
 const CALLERS_SHOWN = 3;   // levels above the current call
 const LEVELS_BELOW = 3;    // levels below it
 const WINDOW_CALLS = 150;  // calls in the part drawn
@@ -33,19 +26,21 @@ export class StepTree {
     this.resized.observe(place);
   }
 
-  // A new timeline (step_timeline.js) of program's run.
+  // A new timeline (step_timeline.js) of program's run; again for the same
+  // one in another language.
   load(timeline, program) {
     this.timeline = timeline;
     const tree = callTree(timeline.events);
     this.whole = tree.calls <= WHOLE_TREE_CALLS;
-    this.title = `${program}: ${tree.total} calls`;
+    this.title = say('calls.title', { program, calls: tree.total });
     this.nodes = [];  // by call number
     for (const pending = tree.root ? [tree.root] : []; pending.length > 0;) {
       const node = pending.pop();
       this.nodes[node.call] = node;
       for (let i = node.children.length - 1; i >= 0; --i) pending.push(node.children[i]);
     }
-    this.note.textContent = this.whole ? '' : TREE_SAYS.around({ calls: tree.total, callers: CALLERS_SHOWN });
+    if (this.whole) putOwn(this.note, '');
+    else put(this.note, 'steps.treeAround', { calls: tree.total, callers: CALLERS_SHOWN });
     this.marked = new Map();
     if (this.whole) this.drawn(treeSvg(tree, this.title));
   }

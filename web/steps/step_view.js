@@ -16,112 +16,90 @@ import { stepLink } from './step_link.js';
 import { SPEEDS, StepPlayer, clampSpeed } from './step_play.js';
 import { LISTINGS } from './listings.js';
 import { StepLines, splitArgs } from './step_lines.js';
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { fill, onLanguage, put, putAttribute, putOwn, say } from '../shared/words.js';
 
 const SHOWN_FRAMES = 12;  // the innermost ones; the rest are counted
 
-// What the panel says of step mode, each a whole sentence.
+// What the panel says of step mode, by the catalogs' keys; ended says nothing.
 const SAYS = {
-  running: 'The program runs to its next step.',
-  reading: 'The program waits for input: type it in the terminal and press Enter. '
-    + 'The steps go on after it.',
-  held: 'The program is held: Step into (I), Step over (O), Step out (U) or Continue (C).',
-  ended: '',
+  running: 'steps.running',
+  reading: 'steps.reading',
+  held: 'steps.held',
+  ended: null,
 };
 
-// What Play's controls say, each a whole sentence or a button's name.
-const stepWord = new Intl.PluralRules('en');
-const PLAY_SAYS = {
-  play: 'Play (P)',
-  pause: 'Pause (P)',
-  playBack: 'Play backwards (A)',
-  pauseBack: 'Pause (A)',
-  speed: ({ speed }) => (stepWord.select(speed) === 'one' ? `${number.format(speed)} step a second`
-    : `${number.format(speed)} steps a second`),
-  playing: ({ speed }) => `Playing forwards, ${PLAY_SAYS.speed({ speed })}.`,
-  playingBack: ({ speed }) => `Playing backwards, ${PLAY_SAYS.speed({ speed })}.`,
-  paused: ({ step, steps }) => `Paused at step ${number.format(step)} of ${number.format(steps)}.`,
-};
+// The shortcut keys are the same in every language, shown on the buttons.
+// The key of what the listing says of the line that runs, by its kind.
+const LINE_KEYS = { runs: 'line.runs', refused: 'line.refused' };
 
-// What the listing shows at a step, each a whole sentence of named values.
-const byteWord = new Intl.PluralRules('en');
-const bytes = (count) => `${number.format(count)} ${byteWord.select(count) === 'one' ? 'byte' : 'bytes'}`;
-const LINE_SAYS = {
-  runs: ({ call, line }) => `${call} runs line ${line}.`,
-  returns: ({ call, line, result }) => `${call} gives back ${result} at line ${line}.`,
-  returnsNothing: ({ call, line }) => `${call} is done at line ${line}.`,
-  refused: ({ call, line }) => `The call ${call} at line ${line} was refused: the stack has no room for it.`,
-  waits: ({ call, line, callee }) => `${call}, line ${line}: waits for ${callee}.`,
-  frame: ({ call, level, values }) => (values === '' ? `${call} at level ${level}.`
-    : `${call} at level ${level}: ${values}.`),
-  frameRefused: ({ call, level }) => `${call} at level ${level} was refused.`,
-  frameBytes: ({ used, free }) => `${bytes(used)} here, ${bytes(free)} free.`,
-  moreLevels: ({ count }) => (byteWord.select(count) === 'one' ? `and ${number.format(count)} more level below`
-    : `and ${number.format(count)} more levels below`),
-};
-
-// The tree's moves from the current call to the calls around it, each a button's name.
-const TREE_MOVES = {
-  caller: 'To its caller',
-  first: 'To its first call',
-  before: 'To the call made before it',
-  after: 'To the call made after it',
+// What Play's buttons say as it plays the way they go, and when paused.
+const PLAY_KEYS = {
+  forward: { playing: 'steps.pause', paused: 'steps.play', key: 'P' },
+  back: { playing: 'steps.pause', paused: 'steps.playBack', key: 'A' },
 };
 
 const TEMPLATE = `
-  <h2>Steps</h2>
+  <h2 data-words="steps.heading"></h2>
   <p class="step-mode">
-    <button type="button" class="step-start" aria-keyshortcuts="S" disabled>Run step by step (S)</button>
-    <button type="button" class="step-into" aria-keyshortcuts="I" disabled>Step into (I)</button>
-    <button type="button" class="step-over" aria-keyshortcuts="O" disabled>Step over (O)</button>
-    <button type="button" class="step-out" aria-keyshortcuts="U" disabled>Step out (U)</button>
-    <button type="button" class="step-continue" aria-keyshortcuts="C" disabled>Continue (C)</button>
+    <button type="button" class="step-start" aria-keyshortcuts="S" disabled data-words="steps.start"
+      data-words-params='{"key": "S"}'></button>
+    <button type="button" class="step-into" aria-keyshortcuts="I" disabled data-words="steps.into"
+      data-words-params='{"key": "I"}'></button>
+    <button type="button" class="step-over" aria-keyshortcuts="O" disabled data-words="steps.over"
+      data-words-params='{"key": "O"}'></button>
+    <button type="button" class="step-out" aria-keyshortcuts="U" disabled data-words="steps.out"
+      data-words-params='{"key": "U"}'></button>
+    <button type="button" class="step-continue" aria-keyshortcuts="C" disabled
+      data-words="steps.continue" data-words-params='{"key": "C"}'></button>
   </p>
   <p class="step-state" role="status" aria-live="polite"></p>
   <div class="step-timeline" hidden>
    <div class="step-lesson">
     <div class="step-code">
     <p class="step-moves">
-      <button type="button" class="step-back" aria-keyshortcuts="B">Back (B)</button>
+      <button type="button" class="step-back" aria-keyshortcuts="B" data-words="steps.back"
+        data-words-params='{"key": "B"}'></button>
       <input type="range" class="step-slider" min="1" max="1" value="1"
-        aria-label="Step, moved by the arrow keys, Home and End">
-      <button type="button" class="step-forward" aria-keyshortcuts="F">Forward (F)</button>
+        data-words-label="steps.slider">
+      <button type="button" class="step-forward" aria-keyshortcuts="F" data-words="steps.forward"
+        data-words-params='{"key": "F"}'></button>
       <span class="step-number"></span>
     </p>
     <p class="step-play">
       <button type="button" class="step-play-back" aria-keyshortcuts="A" aria-pressed="false"></button>
       <button type="button" class="step-play-forward" aria-keyshortcuts="P" aria-pressed="false"></button>
-      <label>Speed <input type="range" class="step-speed" min="${SPEEDS.least}" max="${SPEEDS.most}"
+      <label><span data-words="steps.speed"></span> <input type="range" class="step-speed" min="${SPEEDS.least}" max="${SPEEDS.most}"
         value="${SPEEDS.first}"></label>
       <output class="step-speed-words"></output>
       <span class="step-play-state" role="status" aria-live="polite"></span>
     </p>
     <p class="step-jumps">
-      <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden>Jump to the refusal (R)</button>
-      <label>Jump to call <input type="number" class="step-call" min="1" value="1"></label>
-      <button type="button" class="step-call-go">Go</button>
+      <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden
+        data-words="steps.refusal" data-words-params='{"key": "R"}'></button>
+      <label><span data-words="steps.toCall"></span> <input type="number" class="step-call" min="1" value="1"></label>
+      <button type="button" class="step-call-go" data-words="steps.go"></button>
       <span class="step-call-note" role="status" aria-live="polite"></span>
-      <a class="step-link" href="#">Link to this step</a>
+      <a class="step-link" href="#" data-words="steps.link"></a>
     </p>
     <p class="step-words" role="status" aria-live="polite"></p>
     <p class="step-note"></p>
     <p class="step-line-words" aria-live="polite"></p>
-    <ol class="step-listing" aria-label="The routine's lines"></ol>
-    <h3>The stack at this step</h3>
+    <ol class="step-listing" data-words-label="steps.listing"></ol>
+    <h3 data-words="steps.stack"></h3>
     <ol class="step-stack"></ol>
     </div>
     <div class="step-view">
     <div class="step-screen" aria-hidden="true" inert></div>
-    <pre class="step-screen-text" aria-label="The screen at this step"></pre>
-    <h3>The calls at this step</h3>
+    <pre class="step-screen-text" data-words-label="steps.screen"></pre>
+    <h3 data-words="steps.calls"></h3>
     <p class="step-tree-note"></p>
     <p class="step-tree-moves">
-      <button type="button" class="step-to-caller">${TREE_MOVES.caller}</button>
-      <button type="button" class="step-to-first">${TREE_MOVES.first}</button>
-      <button type="button" class="step-to-before">${TREE_MOVES.before}</button>
-      <button type="button" class="step-to-after">${TREE_MOVES.after}</button>
+      <button type="button" class="step-to-caller" data-words="steps.toCaller"></button>
+      <button type="button" class="step-to-first" data-words="steps.toFirst"></button>
+      <button type="button" class="step-to-before" data-words="steps.toBefore"></button>
+      <button type="button" class="step-to-after" data-words="steps.toAfter"></button>
     </p>
-    <div class="step-tree" tabindex="0" role="group" aria-label="The calls at this step"></div>
+    <div class="step-tree" tabindex="0" role="group" data-words-label="steps.calls"></div>
     </div>
    </div>
   </div>`;
@@ -199,6 +177,7 @@ export class StepView {
       document.head.append(style);
     }
     panel.innerHTML = TEMPLATE;
+    fill(panel);
     panel.hidden = false;
     this.panel = panel;
     this.part = (name) => panel.querySelector(`.${name}`);
@@ -219,6 +198,16 @@ export class StepView {
     this.wire(startStepping);
     this.setSpeed(SPEEDS.first);
     this.showPlay(0);
+    onLanguage(() => this.retell());
+  }
+
+  // The step said again in the page's new language: its words, the stack's
+  // lines and the tree's picture.
+  retell() {
+    if (this.callRefusal) this.tellCallRefusal();
+    if (!this.timeline || this.timeline.stepCount === 0) return;
+    this.tree.load(this.timeline, this.program);
+    this.go(this.step);
   }
 
   // One step of Play: gives whether Play goes on. In step mode, played on
@@ -240,24 +229,26 @@ export class StepView {
   showPlay(direction) {
     const forward = this.part('step-play-forward');
     const back = this.part('step-play-back');
-    forward.textContent = direction > 0 ? PLAY_SAYS.pause : PLAY_SAYS.play;
-    back.textContent = direction < 0 ? PLAY_SAYS.pauseBack : PLAY_SAYS.playBack;
+    const { forward: ahead, back: behind } = PLAY_KEYS;
+    put(forward, direction > 0 ? ahead.playing : ahead.paused, { key: ahead.key });
+    put(back, direction < 0 ? behind.playing : behind.paused, { key: behind.key });
     forward.setAttribute('aria-pressed', String(direction > 0));
     back.setAttribute('aria-pressed', String(direction < 0));
     this.panel.dataset.playing = String(direction);
     const speed = this.player.speed;
-    this.part('step-play-state').textContent = direction > 0 ? PLAY_SAYS.playing({ speed })
-      : direction < 0 ? PLAY_SAYS.playingBack({ speed })
-        : this.timeline?.stepCount ? PLAY_SAYS.paused({ step: this.step + 1, steps: this.timeline.stepCount }) : '';
+    const state = this.part('step-play-state');
+    if (direction > 0) put(state, 'steps.playing', { speed });
+    else if (direction < 0) put(state, 'steps.playingBack', { speed });
+    else if (this.timeline?.stepCount) put(state, 'steps.paused', { step: this.step + 1, steps: this.timeline.stepCount });
+    else putOwn(state, '');
   }
 
   setSpeed(speed) {
     this.player.setSpeed(speed);
     const field = this.part('step-speed');
     field.value = String(this.player.speed);
-    const words = PLAY_SAYS.speed({ speed: this.player.speed });
-    field.setAttribute('aria-valuetext', words);
-    this.part('step-speed-words').textContent = words;
+    putAttribute(field, 'aria-valuetext', 'steps.speedWords', { speed: this.player.speed });
+    put(this.part('step-speed-words'), 'steps.speedWords', { speed: this.player.speed });
     this.panel.dataset.speed = String(this.player.speed);
     if (this.timeline?.stepCount) this.part('step-link').href = this.linkTo(this.program, this.step + 1, this.keys, this.player.speed);
   }
@@ -348,7 +339,8 @@ export class StepView {
 
   // What step mode is doing, in words (SAYS).
   say(state) {
-    this.part('step-state').textContent = SAYS[state];
+    if (SAYS[state] === null) putOwn(this.part('step-state'), '');
+    else put(this.part('step-state'), SAYS[state]);
   }
 
   // Step mode: the program waits for input, which is typed in the terminal:
@@ -464,8 +456,8 @@ export class StepView {
       return item;
     }));
     this.shownValues = new Map();
-    this.part('step-note').textContent = this.timeline.cut
-      ? 'The record was cut: the later calls ran, but only the ones above can be stepped.' : '';
+    if (this.timeline.cut) put(this.part('step-note'), 'steps.cut');
+    else putOwn(this.part('step-note'), '');
   }
 
   // Goes to the call the field names; a number that names none is refused
@@ -475,12 +467,23 @@ export class StepView {
     const calls = this.timeline?.callEvents.length ?? 0;
     const wanted = Number(field.value);
     const at = Number.isInteger(wanted) && wanted >= 1 ? this.timeline?.callEvent(wanted) : undefined;
-    const refusal = at !== undefined && at >= 0 ? ''
-      : `There is no call ${field.value.trim() || 'without a number'}: the calls are numbered 1 to ${calls}.`;
+    const typed = field.value.trim();
+    this.callRefusal = at !== undefined && at >= 0 ? null
+      : typed === '' ? { key: 'steps.noCallNumber', params: { calls } }
+        : { key: 'steps.noCall', params: { call: typed, calls } };
+    this.tellCallRefusal();
+    if (this.callRefusal === null) this.go(this.timeline.stepOf[at]);
+  }
+
+  // The call field's refusal (callRefusal: { key, params } or null) as its
+  // validity message and in the note beside it, in the page's language.
+  tellCallRefusal() {
+    const field = this.part('step-call');
+    const refusal = this.callRefusal ? say(this.callRefusal.key, this.callRefusal.params) : '';
     field.setCustomValidity(refusal);
     field.setAttribute('aria-invalid', String(refusal !== ''));
-    this.part('step-call-note').textContent = refusal;
-    if (refusal === '') this.go(this.timeline.stepOf[at]);
+    if (this.callRefusal) put(this.part('step-call-note'), this.callRefusal.key, this.callRefusal.params);
+    else putOwn(this.part('step-call-note'), '');
   }
 
   // The call step s belongs to, by its event: the called one at a call or
@@ -519,7 +522,7 @@ export class StepView {
     const at = timeline.steps[this.step];
     const words = timeline.words(at);
     this.part('step-slider').value = String(this.step + 1);
-    this.part('step-number').textContent = `Step ${number.format(this.step + 1)} of ${number.format(timeline.stepCount)}`;
+    put(this.part('step-number'), 'steps.number', { step: this.step + 1, steps: timeline.stepCount });
     this.part('step-words').textContent = words;
     this.part('step-link').href = this.linkTo(this.program, this.step + 1, this.keys, this.player.speed);
     if (!this.player.playing) this.showPlay(0);
@@ -548,21 +551,23 @@ export class StepView {
     const said = [];
     if (current) {
       const e = events[current.call];
-      const values = { call: callText(e), line: current.line + 1 };
+      const values = { call: callText(e), line: String(current.line + 1) };
       const item = items[current.line];
       item.dataset.mark = current.kind === 'runs' ? 'current' : current.kind;
       item.setAttribute('aria-current', 'step');
       if (current.kind === 'returns') {
         const result = events[at].result;
-        said.push(result === '' ? LINE_SAYS.returnsNothing(values) : LINE_SAYS.returns({ ...values, result }));
+        said.push(result === '' ? say('line.returnsNothing', values) : say('line.returns', { ...values, result }));
       } else {
-        said.push(LINE_SAYS[current.kind](values));
+        said.push(say(LINE_KEYS[current.kind], values));
       }
     }
     for (const { line, call, child } of waiting) {
       if (!items[line].dataset.mark) items[line].dataset.mark = 'waiting';
-      said.push(LINE_SAYS.waits({ call: callText(events[call]), line: line + 1, callee: callText(events[child]) }));
+      said.push(say('line.waits', { call: callText(events[call]), line: String(line + 1),
+        callee: callText(events[child]) }));
     }
+    // The line that runs and the first call that waits on it: two whole sentences.
     this.part('step-line-words').textContent = said.slice(0, 2).join(' ');
     this.panel.dataset.line = current ? String(current.line + 1) : '';
     this.panel.dataset.waiting = waiting.map(({ line }) => line + 1).join(' ');
@@ -592,26 +597,28 @@ export class StepView {
       const item = document.createElement('li');
       item.dataset.refused = String(Boolean(frame.refused));
       const call = this.timeline.callEvent(open[k] + 1);
-      const named = { call: callText(frame), level: frame.level,
+      const named = { call: callText(frame), level: String(frame.level),
         values: call >= 0 && !frame.refused ? this.frameValues(call, at) : '' };
       const words = document.createElement('span');
       words.className = 'step-frame-values';
-      if (frame.refused) words.textContent = LINE_SAYS.frameRefused(named);
-      else words.textContent = LINE_SAYS.frame(named);
+      words.textContent = say(frame.refused ? 'line.frameRefused'
+        : named.values === '' ? 'line.frame' : 'line.frameValues', named);
+      // A frame's values are marked changed by what they are, in any language.
       const key = `${frame.level} ${named.call}`;
-      values.set(key, words.textContent);
-      if (this.shownValues.has(key) && this.shownValues.get(key) !== words.textContent) words.dataset.changed = 'true';
+      const shown = `${Boolean(frame.refused)} ${named.values}`;
+      values.set(key, shown);
+      if (this.shownValues.has(key) && this.shownValues.get(key) !== shown) words.dataset.changed = 'true';
       if (!this.shownValues.has(key) && this.shownValues.size > 0 && k === 0) words.dataset.changed = 'true';
       const room = document.createElement('span');
       room.className = 'step-frame-bytes';
-      room.textContent = ` ${LINE_SAYS.frameBytes({ used: frame.bytes, free: frame.free })}`;
+      room.textContent = ` ${say('line.frameBytes', { used: frame.bytes, free: frame.free })}`;
       item.append(words, room);
       return item;
     });
     this.shownValues = values;
     if (depth > frames.length) {
       const rest = document.createElement('li');
-      rest.textContent = LINE_SAYS.moreLevels({ count: depth - frames.length });
+      rest.textContent = say('steps.moreLevels', { levels: depth - frames.length });
       items.push(rest);
     }
     this.part('step-stack').replaceChildren(...items);

@@ -11,9 +11,11 @@ const MAX_ENTRIES = 200;     // the oldest entries go first
 const CONTROL_KEYS = /[\x00-\x1f\x7f]|\x1b\[[0-9;]*[A-Za-z~]/g;
 
 export class TerminalTranscript {
-  // log: an element with role="log".
-  constructor(log) {
+  // log: an element with role="log"; lang: the language the program writes
+  // in, given to each entry (the log's own name is in the page's).
+  constructor(log, { lang = null } = {}) {
     this.log = log;
+    this.lang = lang;
     this.timer = null;
     this.listeners = [];
     this.clear();
@@ -71,6 +73,7 @@ export class TerminalTranscript {
   add(text) {
     const entry = document.createElement('p');
     entry.textContent = text;
+    if (this.lang) entry.lang = this.lang;
     this.log.append(entry);
     while (this.log.childElementCount > MAX_ENTRIES) this.log.firstElementChild.remove();
   }

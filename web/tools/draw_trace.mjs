@@ -7,6 +7,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { callTree, parseTrace } from '../trace/trace_events.js';
 import { treeSvg } from '../trace/call_tree_svg.js';
 import { stackSvg } from '../trace/stack_plot_svg.js';
+import { say } from '../shared/words.js';
 
 const [program, tracePath, treePath, stackPath] = process.argv.slice(2);
 if (stackPath === undefined) {
@@ -17,5 +18,5 @@ const events = parseTrace(readFileSync(tracePath, 'latin1'));
 const tree = callTree(events);
 const end = events.find((e) => e.kind === 'end');
 const deepest = end ? end.deepest : events.reduce((most, e) => Math.max(most, e.level ?? 0), 0);
-writeFileSync(treePath, treeSvg(tree, `${program}: ${tree.total} calls`));
-writeFileSync(stackPath, stackSvg(events, `${program}: the stack, deepest level ${deepest}`));
+writeFileSync(treePath, treeSvg(tree, say('calls.title', { program, calls: String(tree.total) })));
+writeFileSync(stackPath, stackSvg(events, say('plot.title', { program, deepest: String(deepest) })));

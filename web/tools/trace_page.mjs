@@ -8,6 +8,8 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { moduleLinks } from './module_links.mjs';
+import { say } from '../shared/words.js';
+import { escapeXml } from '../trace/trace_svg.js';
 
 const WEB = path.join(import.meta.dirname, '..');  // the folder the modules' paths start from
 const XTERM = path.join(WEB, '../node_modules/@xterm/xterm');
@@ -35,20 +37,27 @@ const run = {
   trace: readFileSync(tracePath, 'latin1'),
   transcript: readFileSync(transcriptPath).toString('base64'),
 };
+// The page's texts, in English until its script puts them in the reader's language.
+const title = escapeXml(say('steps.pageTitle', { program }));
+const titleWords = `data-words="steps.pageTitle" data-words-params="${escapeXml(JSON.stringify({ program }))}"`;
 const css = readFileSync(path.join(XTERM, 'css/xterm.css'), 'utf8');
 writeFileSync(htmlPath, `<!doctype html>
 <html lang="en">
 <head>
   <meta charset="utf-8">
   <meta name="viewport" content="width=device-width, initial-scale=1">
-  <title>${program}: a recorded run, step by step</title>
+  <title ${titleWords}>${title}</title>
   <link rel="icon" href="data:,">
   <style>${css}
   body { font-family: sans-serif; margin: 1em; max-width: 60em; }</style>
 </head>
 <body>
-  <h1>${program}: a recorded run, step by step</h1>
-  <section id="steps" aria-label="Steps" hidden></section>
+  <h1 ${titleWords}>${title}</h1>
+  <div id="language-switch" role="group" aria-label="${say('language.choice')}" data-words-label="language.choice">
+    <button type="button" lang="en" data-language="en" data-words="language.name">${say('language.name', {}, 'en')}</button>
+    <button type="button" lang="hr" data-language="hr" data-words="language.name">${say('language.name', {}, 'hr')}</button>
+  </div>
+  <section id="steps" aria-label="${say('steps.heading')}" data-words-label="steps.heading" hidden></section>
   <script type="application/json" id="recorded-run">${scriptJson(run)}</script>
   <script type="module">import '${moduleLinks(ENTRY, moduleSource).get(ENTRY)}';</script>
 </body>

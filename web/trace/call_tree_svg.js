@@ -6,7 +6,7 @@
 // level.
 import { coord, escapeXml, svgDocument, text } from './trace_svg.js';
 import { levelChart } from './level_counts_svg.js';
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { say } from '../shared/words.js';
 
 export const MAX_TREE_CALLS = 5000;  // more cannot be read as a tree
 const CHAR_WIDTH = 7.25;  // of the 12-pixel monospace font
@@ -31,7 +31,7 @@ function shortArgs(args) {
 // The lines of a call's box: the call, then its result or its refusal.
 function boxLines(node) {
   const lines = [cutLabel(node.args === '' ? node.routine : `${node.routine}(${shortArgs(node.args)})`)];
-  if (node.refused) lines.push(`refused: ${node.free} bytes free`);
+  if (node.refused) lines.push(say('tree.refused', { free: String(node.free) }));
   else if (node.result !== null) lines.push(cutLabel(`= ${node.result}`));
   return lines;
 }
@@ -112,12 +112,11 @@ function drawNode(node, out) {
 // The note and the chart above the tree of a run too large to draw whole.
 function bigRunHeading(tree, drawn, top) {
   const more = tree.total - drawn;
-  const out = [text(MARGIN, top + 14, `the first ${number.format(drawn)} of ${number.format(tree.total)} `
-    + `calls are drawn: ${number.format(more)} more were made`, 'fill="#b03020"')];
-  const traced = tree.calls === tree.total ? `all ${number.format(tree.calls)} calls`
-    : `the first ${number.format(tree.calls)} calls, those traced`;
-  const chart = levelChart(tree.perLevel, `Calls at each level, of ${traced}; the deepest `
-    + `level the run entered: ${number.format(tree.deepest)}`, MARGIN, top + 28);
+  const out = [text(MARGIN, top + 14, say('tree.firstDrawn', { drawn, total: tree.total, more }),
+    'fill="#b03020"')];
+  const counts = { calls: tree.calls, deepest: tree.deepest };
+  const heading = say(tree.calls === tree.total ? 'tree.chartAll' : 'tree.chartTraced', counts);
+  const chart = levelChart(tree.perLevel, heading, MARGIN, top + 28);
   out.push(chart.body);
   return { body: out.join(''), width: chart.width + 2 * MARGIN, height: 28 + chart.height + MARGIN };
 }
@@ -125,7 +124,7 @@ function bigRunHeading(tree, drawn, top) {
 // tree: callTree's. A picture with a note in place of the tree when it is
 // empty; of a tree of more than MAX_TREE_CALLS calls, its first MAX_TREE_CALLS.
 export function treeSvg(tree, title) {
-  if (!tree.root) return svgDocument(480, 48, title, text(MARGIN, 28, 'no calls traced', 'fill="#1d2330"'));
+  if (!tree.root) return svgDocument(480, 48, title, text(MARGIN, 28, say('tree.none'), 'fill="#1d2330"'));
   const drawn = Math.min(tree.calls, MAX_TREE_CALLS);
   const root = tree.calls > drawn ? firstCalls(tree.root, drawn) : tree.root;
   const heading = drawn < tree.total ? bigRunHeading(tree, drawn, MARGIN) : { body: '', width: 0, height: 0 };
@@ -137,5 +136,5 @@ export function treeSvg(tree, title) {
   const levels = nodes.reduce((most, node) => Math.max(most, node.level), 0) + 1;
   const width = Math.max(root.span + 2 * MARGIN, heading.width, 240);
   const height = heading.height + levels * LEVEL_HEIGHT + MARGIN;
-  return svgDocument(width, height, title, `<desc>${escapeXml(`${drawn} calls`)}</desc>\n${out.join('')}`);
+  return svgDocument(width, height, title, `<desc>${escapeXml(say('tree.drawn', { calls: drawn }))}</desc>\n${out.join('')}`);
 }

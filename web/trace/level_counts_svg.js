@@ -2,7 +2,7 @@
 // each level with the calls made at it, levels taken in bands of equal size
 // when there are more than MAX_ROWS of them. Drawn as a part of a picture.
 import { coord, text } from './trace_svg.js';
-import { wholeNumbers as number } from '../shared/whole_numbers.js';
+import { number, say } from '../shared/words.js';
 
 const MAX_ROWS = 40;
 const ROW_HEIGHT = 14;
@@ -18,7 +18,8 @@ export function levelRows(perLevel) {
   for (let first = 0; first < perLevel.length; first += band) {
     const last = Math.min(first + band, perLevel.length) - 1;
     const calls = perLevel.slice(first, last + 1).reduce((sum, n) => sum + n, 0);
-    rows.push({ label: first === last ? `level ${first}` : `levels ${first} to ${last}`, calls });
+    rows.push({ label: first === last ? say('chart.level', { level: String(first) })
+      : say('chart.levels', { first: String(first), last: String(last) }), calls });
   }
   return rows;
 }
@@ -34,7 +35,7 @@ export function levelChart(perLevel, heading, left, top) {
     out.push(text(left + LABEL_WIDTH - 6, y + 10, row.label, 'text-anchor="end" fill="#4a5568"'));
     out.push(`<rect x="${left + LABEL_WIDTH}" y="${coord(y + 1)}" width="${coord(Math.max(width, 1))}" ` +
       `height="${ROW_HEIGHT - 3}" fill="#2b5fad"/>\n`);
-    out.push(text(left + LABEL_WIDTH + width + COUNT_GAP, y + 10, number.format(row.calls), 'fill="#1d2330"'));
+    out.push(text(left + LABEL_WIDTH + width + COUNT_GAP, y + 10, number(row.calls), 'fill="#1d2330"'));
   });
   return {
     body: out.join(''),

@@ -4,6 +4,7 @@
 import { STACK_BYTES, STACK_RESERVE } from '../shared/runtime_constants.js';
 import { refusal } from './trace_events.js';
 import { coord, svgDocument, text } from './trace_svg.js';
+import { say } from '../shared/words.js';
 
 const WIDTH = 800;
 const HEIGHT = 360;
@@ -72,13 +73,13 @@ export function stackSvg(events, title) {
     out.push(text(PLOT.left - 6, y(bytes) + 4, String(bytes), 'text-anchor="end" fill="#4a5568"'));
   }
   out.push(text(PLOT.left + 6, y(STACK_BYTES) + 13,
-    `the last ${STACK_RESERVE} bytes of ${STACK_BYTES}: the reserve`, 'fill="#b03020"'));
+    say('plot.reserve', { reserve: String(STACK_RESERVE), total: String(STACK_BYTES) }), 'fill="#b03020"'));
   const step = tickStep(lastCall);
   for (let c = 0; c <= lastCall; c += step) {
     out.push(text(x(c), PLOT.top + plotHeight + 18, String(c), 'text-anchor="middle" fill="#4a5568"'));
   }
-  out.push(text(PLOT.left + plotWidth / 2, HEIGHT - 10, 'routine calls made', 'text-anchor="middle" fill="#4a5568"'));
-  out.push(text(16, PLOT.top + plotHeight / 2, 'bytes in use',
+  out.push(text(PLOT.left + plotWidth / 2, HEIGHT - 10, say('plot.calls'), 'text-anchor="middle" fill="#4a5568"'));
+  out.push(text(16, PLOT.top + plotHeight / 2, say('plot.bytes'),
     `text-anchor="middle" fill="#4a5568" transform="rotate(-90 16 ${coord(PLOT.top + plotHeight / 2)})"`));
 
   out.push(`<path d="${stepPath(points, x, y)}" fill="none" stroke="#2b5fad" stroke-width="1.5"/>\n`);
@@ -88,7 +89,8 @@ export function stackSvg(events, title) {
     const ry = y(STACK_BYTES - refused.free);
     out.push(`<circle cx="${coord(rx)}" cy="${coord(ry)}" r="4" fill="#c0392b"/>\n`);
     const call = refused.args === '' ? refused.routine : `${refused.routine}(${refused.args})`;
-    out.push(text(rx - 8, ry + 30, `${call} refused at level ${refused.level}: ${refused.free} bytes free`,
+    const words = say('plot.refused', { call, level: String(refused.level), free: String(refused.free) });
+    out.push(text(rx - 8, ry + 30, words,
       'text-anchor="end" fill="#b03020"'));
   }
   out.push(`<rect x="${PLOT.left}" y="${PLOT.top}" width="${plotWidth}" height="${plotHeight}" ` +

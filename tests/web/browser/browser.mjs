@@ -38,7 +38,8 @@ const engine = await ENGINES[ENGINE]();
 // The browser: browser.newPage(options), browser.newContext(options) (its
 // pages share storage and service workers), browser.close(). options:
 // { viewport: { width, height }, deviceScaleFactor, hasTouch, isMobile,
-// colorScheme: 'light' or 'dark' }, 1280 by 720 and light by default.
+// colorScheme: 'light' or 'dark', locale: the preferred language }, 1280 by 720,
+// light and en-US by default.
 // launchOptions: { hostName: a name that leads to 127.0.0.1, as a school's
 // server's does; promiseIntegration: false turns WebAssembly's suspending
 // off, in an engine that can (engineTurnsOffSuspending) }.

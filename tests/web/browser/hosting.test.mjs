@@ -141,14 +141,17 @@ async function runProgram(page, program, answers, result) {
   assert.equal(await runState(page), 'ended normally');
 }
 
-// Makes the copy in folder a new version of the site: its title ends in
-// "version two".
+// Makes the copy in folder a new version of the site: it is marked "two"
+// where the page's script puts no text of its own (isVersionTwo).
 async function stampVersionTwo(folder) {
   const index = path.join(folder, 'index.html');
   const html = await readFile(index, 'utf8');
-  await writeFile(index, html.replace('</title>', ', version two</title>'));
+  await writeFile(index, html.replace('</title>', '</title>\n  <meta name="version" content="two">'));
   await stampWorker(folder);
 }
+
+// Run in the page: whether it is the version stampVersionTwo made.
+const isVersionTwo = () => document.querySelector('meta[name="version"]')?.content === 'two';
 
 const POWER = ['power', [['...baza: ', '2'], ['...eksponent: ', '15']], '-32768'];
 const GCD = ['gcd', [['x: ', '12'], ['y: ', '-18']], '-6'];
@@ -190,13 +193,12 @@ test('a new version of the site replaces the one kept, offline too', async () =>
   await waitReady(page);
   await stampVersionTwo(site.folder);
   await page.goto(site.url);
-  await page.waitForFunction(() => document.title.endsWith('version two'), null,
-    { timeout: TIMEOUT_MS });
+  await page.waitForFunction(isVersionTwo, null, { timeout: TIMEOUT_MS });
   await site.stop();
   await setOffline(page);
   await page.goto(site.url);
   await waitReady(page);
-  assert.match(await page.evaluate(() => document.title), /version two$/);
+  assert.ok(await page.evaluate(isVersionTwo));
   const caches = await page.evaluate(() => caches.keys());
   assert.equal(caches.length, 1, caches.join(', '));
   await runProgram(page, ...GCD);
@@ -282,7 +284,7 @@ test('a new version that the server has only in part leaves the version kept in 
     await setOffline(page);
     await page.goto(site.url);
     await waitReady(page);
-    assert.doesNotMatch(await page.evaluate(() => document.title), /version two/);
+    assert.equal(await page.evaluate(isVersionTwo), false);
     await runProgram(page, ...GCD);
     await context.close();
   });
@@ -340,15 +342,14 @@ test('with room for one version, a new one replaces the one kept; with room for 
   await limitTo(page, site.folder, 1.5);
   await stampVersionTwo(site.folder);
   await page.goto(site.url);
-  await page.waitForFunction(() => document.title.endsWith('version two'), null,
-    { timeout: TIMEOUT_MS });
+  await page.waitForFunction(isVersionTwo, null, { timeout: TIMEOUT_MS });
   await waitReady(page);
   assert.equal((await page.evaluate(() => caches.keys())).length, 1);
   await site.stop();
   await setOffline(page);
   await page.goto(site.url);
   await waitReady(page);
-  assert.match(await page.evaluate(() => document.title), /version two$/);
+  assert.ok(await page.evaluate(isVersionTwo));
   await context.close();
 
   const small = await servedCopy('no-room', { plain: true });

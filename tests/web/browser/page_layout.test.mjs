@@ -305,12 +305,23 @@ async function shiftTab(page) {
 const focused = (page) => page.evaluate(() => {
   const at = document.activeElement;
   if (at.classList.contains('xterm-helper-textarea')) return 'terminal';
-  return at.id || at.dataset.program || at.tagName;
+  return at.id || at.dataset.program || (at.dataset.language && `language ${at.dataset.language}`)
+    || at.tagName;
 });
 
-test('by keyboard alone: the list, the terminal, Stop and Run again', async () => {
+test('by keyboard alone: the language, the list, the terminal, Stop and Run again', async () => {
   const page = await openAtSize(site.browser, site.url, SIZES[0]);
+  // The language switch is one Tab stop, on the language in use; the arrow
+  // keys move to the other, which is the stop from then on.
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'language en');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await focused(page), 'language hr');
   // The list is one Tab stop; the arrow keys, Home and End move in it.
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'nested_root');
+  await shiftTab(page);
+  assert.equal(await focused(page), 'language hr');
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'nested_root');
   await page.keyboard.press('ArrowRight');
@@ -369,5 +380,25 @@ test('the focus ring is not the mark of the chosen program', async () => {
   assert.equal(chosen.outline, 'none');
   assert.notEqual(focusedOne.outline, 'none');
   assert.notEqual(focusedOne.background, chosen.background);
+  await page.close();
+});
+
+test('on a phone the step tree opens with its current call in view', async () => {
+  const phone = SIZES.find((size) => size.phone);
+  // fib_term 10 held at step 150: a tree far wider than the phone.
+  const page = await openAtSize(site.browser, `${site.url}#fib_term/step/150/10%0D`, phone);
+  await page.waitForSelector('#steps[data-state="paused"]', { timeout: 20_000 });
+  const { tree, current } = await page.evaluate(() => {
+    const place = document.querySelector('#steps .step-tree');
+    const box = (element) => {
+      const { left, right, width } = element.getBoundingClientRect();
+      return { left, right, width };
+    };
+    return { tree: { ...box(place), scrolls: place.scrollWidth > place.clientWidth },
+      current: box(place.querySelector('g[data-state="current"] rect')) };
+  });
+  assert.ok(tree.scrolls, 'the tree is wider than its box');
+  assert.ok(current.left >= tree.left && current.right <= tree.right,
+    `the current call at ${current.left}-${current.right}, the box at ${tree.left}-${tree.right}`);
   await page.close();
 });

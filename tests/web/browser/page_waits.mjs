@@ -35,3 +35,10 @@ export async function choose(page, program, prompt) {
   await page.click(`#program-list button[data-program="${program}"]`);
   await waitForRow(page, prompt);
 }
+
+// Types a line into the terminal and Enter.
+export async function typeLine(page, text) {
+  await page.focus('#terminal textarea');
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}

@@ -102,8 +102,9 @@ test('step mode holds fib_term 6 at its calls, steps, and lets it run on', async
   const page = await openPage(site, '#fib_term');
   await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
   await page.click('#steps .step-start');
-  // step mode runs, and says so once the program waits at its prompt
-  await page.waitForSelector('#steps[data-state="stepping"], #steps[data-state="reading"]', { timeout: TIMEOUT_MS });
+  // Stepping, or already at the prompt, where the panel hands the keys to the terminal.
+  await page.waitForSelector('#steps[data-state="stepping"], #steps[data-state="reading"]',
+    { timeout: TIMEOUT_MS });
   await answer(page, [['...koji clan: ', '6']]);
   const state = () => page.$eval('#steps', (steps) => ({ ...steps.dataset }));
   const waitHeld = (after) => page.waitForFunction((count) => {

@@ -17,9 +17,12 @@ import { serveFolder } from '../../../web/site/serve.mjs';
 import { stampWorker } from '../../../web/site/build_stamp.mjs';
 
 const TIMEOUT_MS = 20_000;
-// A reload that cuts the outgoing page off while it still imports its later
-// modules: Firefox reports those cancelled imports as that page's errors.
-const CUT_OFF_IMPORT = 'error loading dynamically imported module';
+// A reload that cuts the outgoing page off while it still loads: Firefox
+// reports its cancelled imports, and a request of its that the worker was
+// answering when the page went (named by no address), as that page's errors.
+// The worker answers every request it takes, so neither is the new page's.
+const CUT_OFF = ['error loading dynamically imported module',
+  'Failed to load ‘’. A ServiceWorker intercepted the request'];
 
 let browser;
 let folder;
@@ -44,7 +47,7 @@ async function openPage(context) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => {
-    if (!error.message.includes(CUT_OFF_IMPORT)) page.errors.push(error.message);
+    if (!CUT_OFF.some((words) => error.message.includes(words))) page.errors.push(error.message);
   });
   await page.goto(url);
   return page;
@@ -59,7 +62,8 @@ async function waitNewDocument(page, wanted = () => true) {
   for (;;) {
     seen = await page.evaluate(() => ({
       marked: window.oldDocument === true, isolated: window.crossOriginIsolated,
-      controlled: navigator.serviceWorker.controller !== null, title: document.title,
+      controlled: navigator.serviceWorker.controller !== null,
+      version: document.querySelector('meta[name="version"]')?.content ?? 'one',
       ready: document.querySelector('#program-list button:not([disabled])') !== null,
     })).catch((error) => ({ error: error.message }));
     if (!seen.error && !seen.marked && seen.isolated && seen.controlled && seen.ready
@@ -106,11 +110,13 @@ test('every way of loading the page again gives a new isolated document that run
     await second.close();
 
     const index = path.join(folder, 'index.html');
-    await writeFile(index, (await readFile(index, 'utf8')).replace('</title>', ', version two</title>'));
+    // The version is marked where the page's script puts no text of its own.
+    await writeFile(index, (await readFile(index, 'utf8'))
+      .replace('</title>', '</title>\n  <meta name="version" content="two">'));
     await stampWorker(folder);
     await markDocument(page);
     await page.goto(url);
-    await waitNewDocument(page, ({ title }) => title.endsWith('version two'));
+    await waitNewDocument(page, ({ version }) => version === 'two');
     await runGcd(page);
     assert.deepEqual(page.errors, []);
     await context.close();

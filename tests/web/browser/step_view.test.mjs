@@ -4,7 +4,7 @@
 // same call; back and forward through every step agree; count_up 3000's
 // refusal; a link to a step run again on another page; the break key and Stop
 // while held; the panel loaded only once the first prompt is shown;
-// scripts/trace's HTML file, opened from the file system.
+// scripts/trace's HTML file, opened from the file system, in either language.
 //   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser/step_view.test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -15,7 +15,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { siteInBrowser } from './browser.mjs';
-import { screenRows, waitForLastRow } from './page_waits.mjs';
+import { screenRows, typeLine, waitForLastRow } from './page_waits.mjs';
 import { SIZES } from './page_sizes.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
 
@@ -34,12 +34,6 @@ async function openPage(hash) {
 
 const panel = (page) => page.$eval('#steps', (element) => ({ ...element.dataset }));
 
-
-async function typeLine(page, text) {
-  await page.focus('#terminal textarea');
-  await page.keyboard.type(text);
-  await page.keyboard.press('Enter');
-}
 
 const waitState = (page, state) => page.waitForFunction(
   (wanted) => document.getElementById('steps').dataset.state === wanted, state, { timeout: TIMEOUT_MS });
@@ -341,6 +335,24 @@ test("scripts/trace's HTML file opens from the file system and steps", async () 
   const last = await shown(page, native.events.filter((e) => !['hold', 'release'].includes(e.kind)).length);
   assert.deepEqual(last.screen, ['...koji clan: 6', '8']);
   assert.deepEqual(await page.$eval('.step-mode', (controls) => controls.hidden), true);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("scripts/trace's HTML file speaks the reader's language, and its switch changes it", async () => {
+  const native = nativeRun('fib_term', '6\n\n');
+  const page = await site.browser.newPage({ locale: 'hr-HR' });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`${pathToFileURL(path.join(native.folder, 'fib_term.html'))}#8`);
+  const said = () => page.evaluate(() => [document.documentElement.lang, document.title,
+    document.querySelector('h1').textContent, document.querySelector('#steps .step-words').textContent]);
+  assert.equal((await shown(page, 8)).words, 'fib(4) poziva fib(2), razina 3, slobodno: 16.354 bajta');
+  assert.deepEqual(await said(), ['hr', 'fib_term: snimljeno izvođenje, korak po korak',
+    'fib_term: snimljeno izvođenje, korak po korak', 'fib(4) poziva fib(2), razina 3, slobodno: 16.354 bajta']);
+  await page.click('#language-switch button[data-language="en"]');
+  assert.deepEqual(await said(), ['en', 'fib_term: a recorded run, step by step',
+    'fib_term: a recorded run, step by step', 'fib(2) called from fib(4), level 3, 16,354 bytes free']);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { AxeBuilder } from '@axe-core/playwright';
 import { chromium } from 'playwright-core';
 
-import { DEFAULT_VIEWPORT, PortablePage } from './portable_page.mjs';
+import { DEFAULT_LOCALE, DEFAULT_VIEWPORT, PortablePage } from './portable_page.mjs';
 
 const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
@@ -44,8 +44,11 @@ class ChromiumPage extends PortablePage {
   }
 }
 
+// locale: the browser's preferred language, English unless asked.
 const contextOptions = ({ viewport = DEFAULT_VIEWPORT, deviceScaleFactor, hasTouch, isMobile,
-  colorScheme = 'light' } = {}) => ({ viewport, deviceScaleFactor, hasTouch, isMobile, colorScheme });
+  colorScheme = 'light', locale = DEFAULT_LOCALE } = {}) => ({
+  viewport, deviceScaleFactor, hasTouch, isMobile, colorScheme, locale,
+});
 
 class ChromiumContext {
   constructor(context) { this.raw = context; }

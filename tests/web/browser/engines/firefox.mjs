@@ -11,7 +11,7 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 
-import { DEFAULT_TIMEOUT_MS, DEFAULT_VIEWPORT, PortablePage } from './portable_page.mjs';
+import { DEFAULT_LOCALE, DEFAULT_TIMEOUT_MS, DEFAULT_VIEWPORT, PortablePage } from './portable_page.mjs';
 
 const MODIFIERS = ['Control', 'Shift', 'Alt', 'Meta'];
 // playwright's wait names where puppeteer's differ.
@@ -180,34 +180,36 @@ class FirefoxContext {
   close() { return this.raw.close(); }
 }
 
-// The preferences of launch()'s options (browser.mjs's launchBrowser).
-function preferences({ hostName = null, promiseIntegration = true } = {}) {
+// The preferences of launch()'s options (browser.mjs's launchBrowser) and
+// of the preferred languages, which Firefox takes once for the whole browser.
+function preferences({ hostName = null, promiseIntegration = true } = {}, locale = DEFAULT_LOCALE) {
   return {
+    'intl.accept_languages': locale,
     ...(hostName === null ? {} : { 'network.dns.localDomains': hostName }),
     ...(promiseIntegration ? {} : { 'javascript.options.wasm_js_promise_integration': false }),
   };
 }
 
-function launchInScheme(colorScheme, options) {
+function launchInScheme(colorScheme, options, locale) {
   if (!(colorScheme in SCHEME_VALUES)) throw new Error(`no colour scheme ${colorScheme}`);
   return puppeteer.launch({
     browser: 'firefox', executablePath: firefoxPath(), headless: true, defaultViewport: null,
-    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme], ...preferences(options) },
+    extraPrefsFirefox: { [SCHEME_PREFERENCE]: SCHEME_VALUES[colorScheme], ...preferences(options, locale) },
   });
 }
 
-// The browsers, one for each colour scheme asked for, light first.
+// The browsers, one for each colour scheme and language asked for, light
+// and English first.
 class FirefoxBrowser {
   constructor(light, options) {
-    this.inScheme = new Map([['light', Promise.resolve(light)]]);
+    this.inScheme = new Map([[`light ${DEFAULT_LOCALE}`, Promise.resolve(light)]]);
     this.options = options;
   }
 
-  inSchemeOf({ colorScheme = 'light' } = {}) {
-    if (!this.inScheme.has(colorScheme)) {
-      this.inScheme.set(colorScheme, launchInScheme(colorScheme, this.options));
-    }
-    return this.inScheme.get(colorScheme);
+  inSchemeOf({ colorScheme = 'light', locale = DEFAULT_LOCALE } = {}) {
+    const kind = `${colorScheme} ${locale}`;
+    if (!this.inScheme.has(kind)) this.inScheme.set(kind, launchInScheme(colorScheme, this.options, locale));
+    return this.inScheme.get(kind);
   }
 
   async newPage(options) {

@@ -7,6 +7,9 @@
 export const DEFAULT_TIMEOUT_MS = 30_000;
 // playwright's own default, kept for the engines that have another.
 export const DEFAULT_VIEWPORT = { width: 1280, height: 720 };
+// The browser's preferred language: the page's tests read its English unless
+// they ask for another.
+export const DEFAULT_LOCALE = 'en-US';
 
 export class PortablePage {
   // page: the engine's own; ownContext: a context made for this page alone,
