@@ -158,7 +158,8 @@ test('the switch changes a step\'s words at once in step mode, and stepping goes
   await page.click('#language-switch button[data-language="hr"]');
   const [, croatian, number] = await words();
   assert.equal(croatian, 'fib(4) poziva fib(2), razina 2, slobodno: 16.362 bajta');
-  assert.equal(number, say('steps.number', { step: 7, steps: 7 }, 'hr'));
+  // The older link counts every event: its seventh is the sixth line step.
+  assert.equal(number, say('steps.number', { step: 6, steps: 6 }, 'hr'));
   assert.equal(await page.$eval('#steps', (steps) => steps.dataset.state), 'paused');
   await page.focus('#steps .step-into');
   await page.keyboard.press('i');

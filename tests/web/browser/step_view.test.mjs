@@ -347,7 +347,8 @@ test("scripts/trace's HTML file speaks the reader's language, and its switch cha
   await page.goto(`${pathToFileURL(path.join(native.folder, 'fib_term.html'))}#8`);
   const said = () => page.evaluate(() => [document.documentElement.lang, document.title,
     document.querySelector('h1').textContent, document.querySelector('#steps .step-words').textContent]);
-  assert.equal((await shown(page, 8)).words, 'fib(4) poziva fib(2), razina 3, slobodno: 16.354 bajta');
+  // The older link's #8 counts every event: the eighth is the seventh line step.
+  assert.equal((await shown(page, 7)).words, 'fib(4) poziva fib(2), razina 3, slobodno: 16.354 bajta');
   assert.deepEqual(await said(), ['hr', 'fib_term: snimljeno izvođenje, korak po korak',
     'fib_term: snimljeno izvođenje, korak po korak', 'fib(4) poziva fib(2), razina 3, slobodno: 16.354 bajta']);
   await page.click('#language-switch button[data-language="en"]');
