@@ -168,6 +168,16 @@ test('the switch changes a step\'s words at once in step mode, and stepping goes
   const [, next] = await words();
   assert.equal(next, 'fib(2) vraća 1');
   assert.equal(await text(page, '#steps .step-into'), say('steps.into', { key: 'I' }, 'hr'));
+  // Play's keys are the same in the class's language, and its buttons show them.
+  const playing = () => page.$eval('#steps', (steps) => steps.dataset.playing);
+  assert.equal(await text(page, '#steps .step-play-forward'), say('steps.play', { key: 'P' }, 'hr'));
+  await page.keyboard.press('a');
+  assert.equal(await playing(), '-1');
+  assert.equal(await text(page, '#steps .step-play-back'), say('steps.pause', { key: 'A' }, 'hr'));
+  assert.equal(await text(page, '#steps .step-play-state'), say('steps.playingBack', { speed: 2 }, 'hr'));
+  await page.keyboard.press('a');
+  assert.equal(await playing(), '0');
+  assert.equal(await text(page, '#steps .step-play-back'), say('steps.playBack', { key: 'A' }, 'hr'));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
