@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { siteInBrowser, tap } from './browser.mjs';
+import { newContext, siteInBrowser, tap } from './browser.mjs';
 import { NARROW_SIZES, PROJECTOR, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
@@ -107,7 +107,17 @@ const drawnSizes = (page) => page.evaluate(() => ({
 // the choice holds on the next visit.
 test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, by a choice kept`,
   async () => {
-    const page = await openAtSize(site.browser, site.url, PROJECTOR);
+    // Visits in one browser profile, so that the choice is kept between them.
+    const context = await newContext(site.browser,
+      { viewport: { width: PROJECTOR.width, height: PROJECTOR.height } });
+    const visit = async () => {
+      const opened = await context.newPage();
+      opened.errors = [];
+      opened.on('pageerror', (error) => opened.errors.push(error.message));
+      await opened.goto(site.url);
+      return opened;
+    };
+    let page = await visit();
     await choose(page, 'fib_term', FIB_PROMPT);
     const at = await boxes(page);
     const where = JSON.stringify(at);
@@ -136,8 +146,11 @@ test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, b
     assert.ok(filled.counts >= 1.4 * own.counts,
       `the stack view's text ${own.counts} px, filling the width ${filled.counts} px`);
 
+    // Kept for the next visit: the page opened again in the same browser.
     for (const fill of [false, true]) {
-      await page.reload();
+      assert.deepEqual(page.errors, []);
+      await page.close();
+      page = await visit();
       await choose(page, 'fib_term', FIB_PROMPT);
       assert.equal((await drawnSizes(page)).fill, fill);
       if (!fill) {
@@ -147,6 +160,7 @@ test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, b
     }
     assert.deepEqual(page.errors, []);
     await page.close();
+    await context.close();
   });
 
 // A zoom of the page's own (CSS zoom on the root) narrows the page's column
