@@ -98,6 +98,13 @@ export function tap(page, selector) {
   return engine.tap(page, selector);
 }
 
+// page.errors: the page's script errors from now on, each its message.
+export function gatherErrors(page) {
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  return page;
+}
+
 // A context of its own, as a second visitor's profile: context.newPage(options),
 // context.close().
 export function newContext(browser, options) {

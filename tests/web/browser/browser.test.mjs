@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { siteInBrowser, terminalRows } from './browser.mjs';
+import { gatherErrors, siteInBrowser, terminalRows } from './browser.mjs';
 import { shownText } from '../shared/shown_text.mjs';
 import { BREAK_SESSIONS, EDITING_SESSION, ERROR_SESSIONS, ESC_SESSION, LATIN2_SESSIONS,
   PASTE_SESSION, SAMPLE_SESSIONS } from '../shared/sessions.mjs';
@@ -23,9 +23,8 @@ const site = siteInBrowser();
 // every request for something not in the site's folder.
 async function openPage(hash = '') {
   const page = await site.browser.newPage();
-  page.errors = [];
+  gatherErrors(page);
   page.elsewhere = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
   page.on('request', (request) => {
     if (!request.url().startsWith(site.url) && !request.url().startsWith('data:')) {
       page.elsewhere.push(request.url());

@@ -17,8 +17,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { CAN_LIMIT_STORAGE, installabilityErrors, launchBrowser, limitStorage, newContext, setOffline,
-  skipIn } from './browser.mjs';
+import { CAN_LIMIT_STORAGE, gatherErrors, installabilityErrors, launchBrowser, limitStorage,
+  newContext, setOffline, skipIn } from './browser.mjs';
 import { serveFolder } from '../../../web/site/serve.mjs';
 import { stampWorker } from '../../../web/site/build_stamp.mjs';
 
@@ -95,8 +95,7 @@ async function waitNote(page, words) {
 async function openPage(url) {
   const context = await newContext(browser);
   const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  gatherErrors(page);
   await page.goto(url);
   return { context, page };
 }

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { newContext, siteInBrowser, tap } from './browser.mjs';
+import { gatherErrors, newContext, siteInBrowser, tap } from './browser.mjs';
 import { NARROW_SIZES, PROJECTOR, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
@@ -112,8 +112,7 @@ test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, b
       { viewport: { width: PROJECTOR.width, height: PROJECTOR.height } });
     const visit = async () => {
       const opened = await context.newPage();
-      opened.errors = [];
-      opened.on('pageerror', (error) => opened.errors.push(error.message));
+      gatherErrors(opened);
       await opened.goto(site.url);
       return opened;
     };

@@ -1,7 +1,7 @@
 // The four screens the page is laid out for, a page of its own at one of
 // them (in a colour scheme), and the accessibility check, over browser.mjs
 // in either engine.
-import { axeResults } from './browser.mjs';
+import { axeResults, gatherErrors } from './browser.mjs';
 
 // phone: a touch screen, where a tap focuses and brings up the keyboard.
 export const SIZES = [
@@ -41,8 +41,7 @@ export async function openAtSize(browser, url, size, colorScheme = 'light') {
     hasTouch: Boolean(size.phone),
     colorScheme,
   });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  gatherErrors(page);
   await page.goto(url);
   return page;
 }

@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { siteInBrowser } from './browser.mjs';
+import { gatherErrors, siteInBrowser } from './browser.mjs';
 import { SIZES, accessibilityViolations, openAtSize } from './page_sizes.mjs';
 import { choose, typeLine, waitForEnd, waitForRow } from './page_waits.mjs';
 import { catalogKeyOf } from '../shared/catalog_text.mjs';
@@ -61,8 +61,7 @@ async function assertCatalogued(page, lang, when) {
 
 async function openPage(hash, { lang, locale } = {}) {
   const page = await site.browser.newPage(locale ? { locale } : {});
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  gatherErrors(page);
   await page.goto(`${site.url}${lang ? `?lang=${lang}` : ''}${hash}`);
   return page;
 }

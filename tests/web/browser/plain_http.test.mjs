@@ -9,7 +9,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { engineTurnsOffSuspending, siteInBrowser, skipIn, terminalRows } from './browser.mjs';
+import { engineTurnsOffSuspending, gatherErrors, siteInBrowser, skipIn,
+  terminalRows } from './browser.mjs';
 import { waitForEnd, waitForLastRow } from './page_waits.mjs';
 import { BREAK_SESSIONS, SAMPLE_SESSIONS } from '../shared/sessions.mjs';
 
@@ -23,8 +24,7 @@ const withoutSuspending = engineTurnsOffSuspending
 
 async function openPage(served, hash = '') {
   const page = await served.browser.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  gatherErrors(page);
   await page.goto(`${served.url}${hash}`);
   return page;
 }

@@ -14,7 +14,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { siteInBrowser } from './browser.mjs';
+import { gatherErrors, siteInBrowser } from './browser.mjs';
 import { screenRows, typeLine, waitForLastRow } from './page_waits.mjs';
 import { SIZES } from './page_sizes.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
@@ -26,8 +26,7 @@ const site = siteInBrowser();
 
 async function openPage(hash) {
   const page = await site.browser.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  gatherErrors(page);
   await page.goto(`${site.url}${hash}`);
   return page;
 }
