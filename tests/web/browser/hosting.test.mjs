@@ -102,9 +102,11 @@ async function openPage(url) {
 
 // Waits until the page is cross-origin isolated, its worker answers for it and
 // the programs can be chosen.
+// While a load is under way Firefox may run the test in a document with no
+// service worker container at all; that document is not ready either.
 function waitReady(page) {
   return page.waitForFunction(() => window.crossOriginIsolated
-    && navigator.serviceWorker.controller !== null
+    && (navigator.serviceWorker?.controller ?? null) !== null
     && document.querySelector('#program-list button:not([disabled])') !== null,
   null, { timeout: TIMEOUT_MS });
 }
