@@ -111,14 +111,22 @@ function bind(element, name, key, params) {
   bound.set(element, entry);
 }
 
+// Says key into the element's text (name null) or its attribute name, in
+// the element's language.
+function show(element, name, key, params) {
+  const text = say(key, params, languageOf(element));
+  if (name === null) element.replaceChildren(...nodesOf(text));
+  else element.setAttribute(name, text);
+}
+
 export function put(element, key, params = {}) {
   bind(element, null, key, params);
-  element.replaceChildren(...nodesOf(say(key, params, languageOf(element))));
+  show(element, null, key, params);
 }
 
 export function putAttribute(element, name, key, params = {}) {
   bind(element, name, key, params);
-  element.setAttribute(name, say(key, params, languageOf(element)));
+  show(element, name, key, params);
 }
 
 // A text that is no text of the page (a program's name, say): the element
@@ -173,9 +181,8 @@ export function setLanguage(lang, { remember = false } = {}) {
       bound.delete(element);
       continue;
     }
-    const own = languageOf(element);
-    if (text) element.replaceChildren(...nodesOf(say(text.key, text.params, own)));
-    for (const [name, { key, params }] of attributes) element.setAttribute(name, say(key, params, own));
+    if (text) show(element, null, text.key, text.params);
+    for (const [name, { key, params }] of attributes) show(element, name, key, params);
   }
   for (const listener of listeners) listener(lang);
 }
