@@ -39,6 +39,7 @@ void count_kept(bool kept) {
   keep(sink, {.kind = TraceEventKind::cut, .count = trace_calls()});
   cut_made = true;
   trace_state.writing = false;
+  sink.cut();
 }
 
 void record(const TraceEvent& event) { count_kept(keep(*trace_state.sink, event)); }

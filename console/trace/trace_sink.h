@@ -72,6 +72,9 @@ class TraceSink {
   virtual void refused(std::string_view routine, std::int32_t level, int free) = 0;
   // The program ends: the end line has been written.
   virtual void finish() = 0;
+  // The line limit is reached: the cut has been kept, and no event more will
+  // be but the last few.
+  virtual void cut() {}
   // Asked as the trace starts: whether every level must run checked even once
   // the lines are written (a view that steps through every call), else a
   // subtree that cannot be refused may run proven with only its counts kept.

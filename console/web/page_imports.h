@@ -11,6 +11,11 @@ constexpr int kPageReadTimedOut = 0;
 constexpr int kPageReadInterrupted = -1;
 constexpr int kPageWaitForever = -1;
 
+// What page_trace_recording returns.
+constexpr int kPageTraceCounts = 0;       // the counts only, as the page's live views show them
+constexpr int kPageTraceEvents = 1;       // every event too, up to the trace's line limit
+constexpr int kPageTraceEventsToCut = 2;  // every event, and the run ends at the line limit
+
 #define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
 
 extern "C" {
@@ -48,8 +53,13 @@ PAGE_IMPORT("trace_progress") void page_trace_progress(int level, int deepest, d
 PAGE_IMPORT("trace_refused") void page_trace_refused(const char* routine, std::size_t size,
                                                      int level, int free);
 // The trace's events, once, as the program ends, in the form of
-// console/trace/trace_record.h.
+// console/trace/trace_record.h; not given where the run keeps its counts only.
 PAGE_IMPORT("trace_record") void page_trace_record(const std::uint8_t* record, std::size_t size);
+// What the trace keeps of this run, asked once, at start-up: a kPageTrace value.
+// An ordinary run keeps its counts only; its events are kept by a run again
+// on the same keys when a view asks for them (web/run/input_journal.js); one
+// that was stopped from outside ends at the line limit as the break ends it.
+PAGE_IMPORT("trace_recording") int page_trace_recording();
 // Whether the page steps through this run: asked once, at start-up.
 PAGE_IMPORT("trace_stepping") int page_trace_stepping();
 // In step mode, each event line as it is written; returns when the page lets

@@ -41,6 +41,11 @@ export class CallTreeView {
     put(this.tree, 'calls.duringRun');
   }
 
+  // The run has ended: its events are being read.
+  building() {
+    put(this.tree, 'calls.building');
+  }
+
   // The run has ended; events: its trace's (trace_events.js). Resolves once
   // the call tree is drawn.
   async end(events) {

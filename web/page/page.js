@@ -119,7 +119,6 @@ function start(name, steps = {}) {
   showState('run.running', {}, true);
   stackView.start();
   callTreeView.start(name);
-  let events = null;  // the trace's events, read from the record the run ends with
   const thisRun = new ProgramRun({
     module: loadModule(name),
     startWorker,
@@ -129,13 +128,15 @@ function start(name, steps = {}) {
       stepView.call('recordOutput', bytes);
     },
     // The end is told once the terminal has taken everything written before
-    // it, and the call tree and the Steps panel show it.
+    // it, and the call tree and the Steps panel show it, from the record of
+    // every event the run is run again for (or step mode's own).
     onEnd: (end) => terminal.write('', async () => {
       firstShown();
-      const traced = await events;
+      stackView.end();
+      callTreeView.building();
+      const traced = await thisRun.record().then(readRecord, () => null);
       if (run !== thisRun) return;
       stepView.call('end', traced);
-      stackView.end(traced ?? []);
       Promise.allSettled([callTreeView.end(traced ?? []), stepView.load()]).then(() => {
         if (run !== thisRun) return;
         showState(end.words.key, end.words.params, false);
@@ -146,7 +147,6 @@ function start(name, steps = {}) {
   });
   thisRun.on('stack', (counts) => stackView.show(counts));
   thisRun.on('refused', (refusal) => stackView.refuse(refusal));
-  thisRun.on('trace', ({ bytes }) => { events = readRecord(bytes); });
   thisRun.on('reading', () => stepView.call('reading'));
   thisRun.on('paused', (held) => {
     stepView.call('paused', held);

@@ -82,13 +82,11 @@ export class StackView {
       { routine, level: String(level), free, reserve: STACK_RESERVE });
   }
 
-  // The run has ended; events: its trace's (trace_events.js), none when
-  // it has no trace.
-  end(events) {
+  // The run has ended: its last counts, told as it ended (or as it was
+  // stopped), stand.
+  end() {
     if (this.state === 'running') this.state = 'ended';
     this.panel.dataset.state = this.state;
-    const last = events.find((e) => e.kind === 'end');
-    if (last) this.draw({ ...this.counts, calls: last.calls, deepest: last.deepest });
   }
 
   draw(counts) {

@@ -4,13 +4,15 @@
 // is empty. A byte is never overwritten before it is read: what does not fit
 // waits in the page, in order, and moves in as the worker makes room.
 //
-// The buffer: six 32-bit words, then the ring.
+// The buffer: seven 32-bit words, then the ring.
 //   HEAD        bytes taken so far (written by the worker only)
 //   TAIL        bytes put so far (written by the page only)
 //   SIGNAL      counted up at every put and every break: the worker waits on it
 //   BREAK       1 once the break key was pressed, until the program takes it
 //   WANTS_ROOM  1 while the page holds bytes that did not fit
 //   DROPPED     TAIL as it stood at the last break (written by the page only)
+//   CHECKS      the program's checks for the break so far (written by the
+//               worker only, input_journal.js): where a run was stopped
 // HEAD, TAIL and DROPPED count up modulo 2^32; the ring's size is a power of
 // two.
 //
@@ -27,6 +29,7 @@ const SIGNAL = 2;
 const BREAK = 3;
 const WANTS_ROOM = 4;
 const DROPPED = 5;
+const CHECKS = 6;
 const HEADER_BYTES = 32;
 
 export const KEY_RING_BYTES = 4096;
@@ -40,6 +43,11 @@ export function createKeyBuffer(ringBytes = KEY_RING_BYTES, count = 0) {
   const words = new Int32Array(buffer, 0, HEADER_BYTES / 4);
   for (const word of [HEAD, TAIL, DROPPED]) words[word] = count;
   return buffer;
+}
+
+// The word CHECKS of buffer, for Atomics.
+export function checksWord(buffer) {
+  return new Int32Array(buffer, CHECKS * 4, 1);
 }
 
 function views(buffer) {

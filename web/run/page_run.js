@@ -5,7 +5,8 @@
 // break (the program ends at once, exit code 255, as the Stop control does).
 // Keys go through shared memory where the page has it (key_queue.js), else
 // as messages to the worker (key_messages.js).
-import { createKeyBuffer, KeyWriter } from './key_queue.js';
+import { checksWord, createKeyBuffer, KeyWriter } from './key_queue.js';
+import { addNote, emptyJournal } from './input_journal.js';
 import { KeyPoster, sharedMemory } from './key_messages.js';
 import { stepTransfer } from './step_gate.js';
 import { createOutputBuffer, OutputReader } from './output_ring.js';
@@ -62,9 +63,18 @@ export class ProgramRun {
   // takes the terminal's bytes; onEnd(end) is called once, at the end (its
   // words: describeEnd's);
   // stepBuffer: step mode's (step_gate.js), or none; everyLevel: the
-  // program's recursions run every level checked (see worker_run.js).
-  constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false }) {
+  // program's recursions run every level checked (see worker_run.js);
+  // keepEvents: the run keeps every event of its trace itself. Else a run keeps
+  // the counts of its trace only, but in step mode; the events of a run that
+  // has ended come from record().
+  constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false, keepEvents = false }) {
     const keyBuffer = sharedMemory() ? createKeyBuffer() : null;
+    this.module = module;
+    this.startWorker = startWorker;
+    this.everyLevel = everyLevel;
+    this.keyBuffer = keyBuffer;
+    this.journal = emptyJournal();
+    this.traced = null;  // the record of a run that keeps its events, as it ends
     this.keys = keyBuffer ? new KeyWriter(keyBuffer) : new KeyPoster((message) => this.worker.post(message));
     // Without shared memory the worker sends each write as a message of its own.
     const outputBuffer = keyBuffer ? createOutputBuffer() : null;
@@ -80,6 +90,8 @@ export class ProgramRun {
       ['output', ({ bytes }) => (bytes ? this.onOutput(bytes) : this.outputCalled())],
       ['farewell', ({ bytes }) => { this.farewell = bytes; }],
       ['room', () => this.keys.moveWaiting()],
+      ['input', (note) => addNote(this.journal, note)],
+      ['trace', ({ bytes }) => { this.traced = bytes; }],
       ['end', ({ code, message }) => this.finish({ code, message })],
       ['fault', ({ message }) => this.finish({ code: -1, fault: message })],
     ]);
@@ -89,7 +101,8 @@ export class ProgramRun {
     Promise.resolve(module).then(
       (compiled) => {
         if (this.ended) return;
-        this.worker.post({ module: compiled, keyBuffer, outputBuffer, stepBuffer, everyLevel }, stepTransfer(stepBuffer));
+        this.worker.post({ module: compiled, keyBuffer, outputBuffer, stepBuffer, everyLevel, keepEvents },
+          stepTransfer(stepBuffer));
       },
       (error) => this.finish({ code: null, notLoaded: error?.words ?? (error?.message || String(error)) }));
   }
@@ -160,9 +173,31 @@ export class ProgramRun {
   stop() {
     if (this.ended) return;
     this.worker.terminate();  // first: nothing more comes from it
+    this.journal.stopped = true;
+    if (this.keyBuffer) this.journal.stopAt = Atomics.load(checksWord(this.keyBuffer), 0);
     this.takeOutput();  // what it wrote before it ended
     this.onOutput(this.farewell);
     this.finish({ code: SYSTEM_BREAK_CODE, stopped: true });
+  }
+
+  // Once the run has ended: a promise of its trace's record of every event
+  // (the bytes trace_record.js reads): its own where it kept them, else that of the
+  // program run again on the answers it was given (input_journal.js), in a
+  // worker of its own. Rejects where the module fails.
+  record() {
+    if (this.traced) return Promise.resolve(this.traced);
+    this.replayed ??= Promise.resolve(this.module).then((module) => new Promise((resolve, reject) => {
+      let record = null;
+      const worker = this.startWorker(({ kind, bytes, message }) => {
+        if (kind === 'trace') record = bytes;
+        if (kind !== 'end' && kind !== 'fault') return;
+        worker.terminate();
+        if (record) resolve(record);
+        else reject(new Error(message ?? 'no record'));
+      });
+      worker.post({ module, everyLevel: this.everyLevel, replay: this.journal });
+    }));
+    return this.replayed;
   }
 
   finish(end) {

@@ -5,6 +5,8 @@
 //                             the terminal; {bytes} without a ring
 //   farewell  {bytes}         what the terminal gets if the program is stopped
 //   room      {}              the key ring has room for keys waiting in the page
+//   input     {read} or {breakAt}  an answer the program was given, for the
+//                             run's journal (input_journal.js)
 //   end       {code, message} the program ended; message is its run-time error
 //                             message, or empty
 //   fault     {message}       the module failed (a fault of the build, not of
@@ -15,7 +17,8 @@
 //                             STACK_REPORT_MS while the program computes
 //   refused   {routine, level, free}         a call did not fit
 //   trace     {bytes}         the trace's events, as the program ends, in the
-//                             form trace_record.js reads
+//                             form trace_record.js reads: only from a run that
+//                             keeps them (keepEvents, step mode or a replay)
 //   paused    {lines, events} step mode: held at an event (step_gate.js), with
 //                             the lines since the last stop and the events so far
 //   reading   {}              step mode: the program waits for a key
@@ -24,11 +27,17 @@
 // runs in one call; without one its keys come as messages (key_messages.js)
 // and the imports that wait are suspending ones: the program runs as a
 // promise, suspended while it waits, with the worker's event loop free.
-import { KeyReader } from './key_queue.js';
+import { checksWord, KeyReader } from './key_queue.js';
+import { JournalKeys, NotedKeys } from './input_journal.js';
 import { OutputWriter } from './output_ring.js';
 import { StepGate } from './step_gate.js';
 
 const WASI_ERRNO_NOSYS = 52;
+// What the trace keeps of a run (console/web/page_imports.h): the counts only,
+// every event, or every event and the run ends at the trace's line limit.
+const TRACE_COUNTS = 0;
+const TRACE_EVENTS = 1;
+const TRACE_EVENTS_TO_CUT = 2;
 const STACK_REPORT_MS = 40;  // as often as a view that follows a computation needs
 
 class ProgramEnd {
@@ -61,13 +70,22 @@ const SUSPENDING = ['read', 'break_pending', 'take_break', 'trace_step'];
 // stepBuffer: from createStepBuffer() in step mode, else absent;
 // everyLevel: every level of the program's recursions runs checked, also once
 // the trace's lines are written (else a subtree that cannot be refused runs
-// proven, only counted); post(message, transfer): sends a message to the page.
+// proven, only counted); keepEvents: the trace keeps every event (step mode
+// does too), else only the counts; replay: a journal (input_journal.js): the
+// run takes its answers from it, not from the keyboard, keeps every event and
+// shows nothing; post(message, transfer): sends a message to the page.
 // Without shared memory, gives the promise of the run's end.
-export function runProgram({ module, keyBuffer, outputBuffer, stepBuffer, everyLevel = false }, post, inbox) {
-  const suspended = !keyBuffer;
-  const keys = suspended ? inbox : new KeyReader(keyBuffer, () => post({ kind: 'room' }));
+export function runProgram({ module, keyBuffer, outputBuffer, stepBuffer, everyLevel = false, keepEvents = false,
+  replay = null }, post, inbox) {
+  const suspended = !keyBuffer && !replay;
+  const keyboard = replay ? null : suspended ? inbox : new KeyReader(keyBuffer, () => post({ kind: 'room' }));
+  // What the program is given, noted for a replay, or a replay's own.
+  const keys = replay ? new JournalKeys(replay)
+    : new NotedKeys(keyboard, (note) => post({ kind: 'input', ...note }), keyBuffer && checksWord(keyBuffer));
   const caughtUp = suspended ? (answer) => inbox.caughtUp(answer) : (answer) => answer();
-  const gate = stepBuffer ? new StepGate(stepBuffer, post, keys) : null;
+  const gate = stepBuffer ? new StepGate(stepBuffer, post, keyboard) : null;
+  const recording = replay?.stopped ? TRACE_EVENTS_TO_CUT
+    : replay || keepEvents || gate ? TRACE_EVENTS : TRACE_COUNTS;
   let memory = null;
   const bytesAt = (address, size) => new Uint8Array(memory.buffer, address, size);
   const copyOf = (address, size) => bytesAt(address, size).slice();
@@ -90,6 +108,7 @@ export function runProgram({ module, keyBuffer, outputBuffer, stepBuffer, everyL
     },
     // One copy of the record out of the module's memory, handed over as it is.
     trace_record: (address, size) => send('trace', address, size),
+    trace_recording: () => recording,
     trace_stepping: () => (gate ? 1 : 0),
     trace_step: (address, size) => gate?.event(latin1.decode(bytesAt(address, size))),
     trace_every_level: () => (everyLevel ? 1 : 0),
@@ -97,12 +116,15 @@ export function runProgram({ module, keyBuffer, outputBuffer, stepBuffer, everyL
 
   const page = {
     ...trace,
+    // A replay shows nothing: its output is the first run's.
     write: (address, size) => {
-      if (size === 0) return;
+      if (size === 0 || replay) return;
       if (output) output.write(bytesAt(address, size));
       else send('output', address, size);
     },
-    set_farewell: (address, size) => send('farewell', address, size),
+    set_farewell: (address, size) => {
+      if (!replay) send('farewell', address, size);
+    },
     read: (address, capacity, timeoutMs) => {
       if (timeoutMs < 0) gate?.reading();
       return keys.read(bytesAt(address, capacity), timeoutMs);

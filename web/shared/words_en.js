@@ -150,6 +150,7 @@
   'calls.tree': 'The call tree',
   'calls.beforeRun': 'The calls are drawn here when a run has ended.',
   'calls.duringRun': 'The calls are drawn when the run has ended.',
+  'calls.building': 'The run has ended: its calls are being drawn.',
   'calls.title': { count: 'calls', one: '{program}: {calls} call', other: '{program}: {calls} calls' },
   'tree.drawn': { count: 'calls', one: '{calls} call', other: '{calls} calls' },
   'tree.none': 'no calls traced',

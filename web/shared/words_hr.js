@@ -159,6 +159,7 @@
   'calls.tree': 'Stablo poziva',
   'calls.beforeRun': 'Pozivi se ovdje crtaju kad izvođenje završi.',
   'calls.duringRun': 'Pozivi će se nacrtati kad izvođenje završi.',
+  'calls.building': 'Izvođenje je završilo: pozivi se crtaju.',
   'calls.title': { count: 'calls', one: '{program}: {calls} poziv', few: '{program}: {calls} poziva',
     other: '{program}: {calls} poziva' },
   'tree.drawn': { count: 'calls', one: '{calls} poziv', few: '{calls} poziva', other: '{calls} poziva' },

@@ -21,8 +21,9 @@ const { recordEvents } = await import(pathToFileURL(path.join(site, 'trace/trace
 async function tracedRun(program, typed, everyLevel) {
   const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
   const seen = { stack: null, refused: null, events: null };
+  let run;
   const end = await new Promise((resolve) => {
-    const run = new ProgramRun({
+    run = new ProgramRun({
       module,
       everyLevel,
       startWorker: nodeWorkerStarter(site),
@@ -31,10 +32,10 @@ async function tracedRun(program, typed, everyLevel) {
     });
     run.on('stack', ({ level, deepest, calls, free }) => { seen.stack = { level, deepest, calls, free }; });
     run.on('refused', ({ routine, level, free }) => { seen.refused = { routine, level, free }; });
-    run.on('trace', ({ bytes }) => { seen.events = recordEvents(bytes); });
     run.type(typed);
   });
   assert.equal(end.fault, undefined);
+  seen.events = recordEvents(await run.record());
   return { code: end.code, ...seen };
 }
 

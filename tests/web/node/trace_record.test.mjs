@@ -27,19 +27,18 @@ const RECORD_LIMIT = 200_000;  // kLimits.lines, console/web/web_trace.cpp
 // The events the page's module records of program on the keys typed.
 async function pageEvents(program, typed) {
   const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
-  let bytes = null;
+  let run;
   const end = await new Promise((resolve) => {
-    const run = new ProgramRun({
+    run = new ProgramRun({
       module,
       startWorker: nodeWorkerStarter(site),
       onOutput: () => {},
       onEnd: resolve,
     });
-    run.on('trace', (trace) => { bytes = trace.bytes; });
     run.type(typed);
   });
   assert.equal(end.fault, undefined);
-  return recordEvents(bytes);
+  return recordEvents(await run.record());
 }
 
 // The Latin-2 letters typed below as the bytes a pipe gives the native
