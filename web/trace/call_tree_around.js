@@ -12,7 +12,8 @@ import { boxLines, CHAR_WIDTH } from './call_tree_svg.js';
 import { say } from '../shared/words.js';
 
 const LINE_HEIGHT = 15;
-const PADDING = 8;
+const PADDING = 8;        // each side of a box's text
+const ROOM = 10;          // above and below it, so that a box of one line is 25 px high
 const GAP = 12;           // between neighbouring boxes
 const LEVEL_HEIGHT = 62;
 const MARGIN = 12;
@@ -41,7 +42,7 @@ function hiddenBox(call, hidden) {
 
 function boxSize(lines) {
   return { width: Math.max(...lines.map((line) => line.length)) * CHAR_WIDTH + 2 * PADDING,
-    height: lines.length * LINE_HEIGHT + PADDING };
+    height: lines.length * LINE_HEIGHT + ROOM };
 }
 
 // The row of calls under box's call: up to count from its first, the rest
@@ -175,7 +176,7 @@ function drawBox(box, chosen, index, out) {
     + `height="${coord(box.height)}" rx="4" fill="${fill}" stroke="${stroke}"${line}/>\n`);
   box.lines.forEach((words, i) => {
     const colour = i === 0 || box.hidden ? '#1d2330' : refused ? '#b03020' : '#1f6b35';
-    out.push(text(box.x, box.y + PADDING / 2 + (i + 0.8) * LINE_HEIGHT, words,
+    out.push(text(box.x, box.y + ROOM / 2 + (i + 0.8) * LINE_HEIGHT, words,
       `text-anchor="middle" fill="${colour}"${i === 0 && !box.hidden ? ' font-weight="bold"' : ''}`));
   });
   out.push('</g>\n');

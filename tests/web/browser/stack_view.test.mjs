@@ -139,6 +139,8 @@ test('the view stops on count_up 3000\'s refused call and names it', async () =>
   await page.focus('#calls .call-tree');
   await page.keyboard.press('ArrowUp');
   assert.equal(await page.textContent('#calls .call-count'), 'count_from(2644) — call 2,645 of 2,646');
+  await page.click('#calls .call-path [data-call="0"]');
+  assert.equal(await page.textContent('#calls .call-count'), 'main — call 1 of 2,646');
   assert.match((await terminalRows(page)).filter((row) => row !== '').at(-1),
     /2644 Runtime error 202 at 0000:0040\.$/);
   await page.close();
@@ -246,10 +248,13 @@ for (const size of [SIZES.find((each) => each.phone), SIZES[0], PROJECTOR]) {
         || element.getBoundingClientRect().right > document.documentElement.clientWidth;
       return { svg: [Number(svg.getAttribute('width')), Number(svg.getAttribute('height'))],
         box: tree.clientWidth, scrolls: tree.scrollWidth > tree.clientWidth,
-        cut: ['h2', '.call-count', '.call-cut', '.call-moves'].filter((part) => cut(view.querySelector(part))) };
+        cut: ['h2', '.call-count', '.call-cut', '.call-moves'].filter((part) => cut(view.querySelector(part))),
+        // Targets for a pointer or a finger: each call's box and each button.
+        small: [...view.querySelectorAll('g[data-call], button')].map((target) => target.getBoundingClientRect())
+          .filter(({ width, height }) => width < 24 || height < 24).length };
     });
     assert.ok(at.svg[0] <= at.box && at.svg[1] < 500 && !at.scrolls, JSON.stringify(at));
-    assert.deepEqual(at.cut, []);
+    assert.deepEqual([at.cut, at.small], [[], 0]);
     assert.equal(await page.textContent('#calls .call-cut'),
       'The tree shows the first 66,677 calls of the 150,050 the run made: the record holds no more.');
     const words = async () => (await chosenCall(page)).words;
