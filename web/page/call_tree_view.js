@@ -156,7 +156,6 @@ export class CallTreeView {
   // The callers named above the drawn part (its top's own callers): main
   // and the nearest ones, with null where some between are left out.
   pathCalls(top) {
-    if (top.call === this.chosen && this.index.parent[top.call] < 0) return [];
     const callers = this.index.callers(top.call);
     if (callers.length <= PATH_NEAREST + 2) return callers;
     return [callers[0], null, ...callers.slice(-PATH_NEAREST)];
