@@ -151,19 +151,28 @@
   'calls.beforeRun': 'The calls are drawn here when a run has ended.',
   'calls.duringRun': 'The calls are drawn when the run has ended.',
   'calls.building': 'The run has ended: its calls are being drawn.',
+  'calls.chosen': '{call} — call {number} of {total}',
+  'calls.cut': { count: 'shown', one: 'The tree shows the first {shown} call of the {total} the run made: '
+      + 'the record holds no more.',
+    other: 'The tree shows the first {shown} calls of the {total} the run made: the record holds no more.' },
+  'calls.toCaller': '↑ Its caller',
+  'calls.toFirst': '↓ Its first call',
+  'calls.toPrevious': '← The call before',
+  'calls.toNext': 'The call after →',
+  'calls.keys': 'On the tree the arrow keys move: <kbd>↑</kbd> to the call that made this one, '
+    + '<kbd>↓</kbd> to the first call it made, <kbd>←</kbd> and <kbd>→</kbd> to the calls made '
+    + 'before and after it by the same caller. A click on a call chooses it.',
+  'calls.more': '{calls} more',
+  'calls.pathLeft': { count: 'calls', one: '… {calls} call …', other: '… {calls} calls …' },
   'calls.title': { count: 'calls', one: '{program}: {calls} call', other: '{program}: {calls} calls' },
   'tree.drawn': { count: 'calls', one: '{calls} call', other: '{calls} calls' },
   'tree.none': 'no calls traced',
   'tree.refused': { count: 'free', one: 'refused: {free} byte free', other: 'refused: {free} bytes free' },
   'tree.firstDrawn': 'the first {drawn} of {total} calls are drawn: {more} more were made',
   'tree.listNone': 'No calls were traced.',
-  'tree.listAll': { count: 'total', one: 'The {total} call, with the calls it made',
-    other: 'All {total} calls, each with the calls it made' },
-  'tree.listFirst': 'The first {drawn} of {total} calls, each with the calls it made',
   'tree.itemResult': '{call} = {result}',
   'tree.itemRefused': { count: 'free', one: '{call}: refused, {free} byte free',
     other: '{call}: refused, {free} bytes free' },
-  'tree.itemAtLevel': 'At level {level}: {item}',
   'tree.chartAll': 'Calls at each level, of all {calls} calls; the deepest level the run '
     + 'entered: {deepest}',
   'tree.chartTraced': 'Calls at each level, of the first {calls} calls, those traced; the deepest '

@@ -160,6 +160,22 @@
   'calls.beforeRun': 'Pozivi se ovdje crtaju kad izvođenje završi.',
   'calls.duringRun': 'Pozivi će se nacrtati kad izvođenje završi.',
   'calls.building': 'Izvođenje je završilo: pozivi se crtaju.',
+  'calls.chosen': '{call} — poziv {number} od {total}',
+  'calls.cut': { count: 'shown',
+    one: 'Stablo prikazuje prvi {shown} poziv od {total}, koliko ih je program napravio: zapis više ne drži.',
+    few: 'Stablo prikazuje prva {shown} poziva od {total}, koliko ih je program napravio: zapis više ne drži.',
+    other: 'Stablo prikazuje prvih {shown} poziva od {total}, koliko ih je program napravio: '
+      + 'zapis više ne drži.' },
+  'calls.toCaller': '↑ Njegov pozivatelj',
+  'calls.toFirst': '↓ Njegov prvi poziv',
+  'calls.toPrevious': '← Poziv prije',
+  'calls.toNext': 'Poziv poslije →',
+  'calls.keys': 'Na stablu strelice pomiču odabir: <kbd>↑</kbd> na poziv koji je napravio ovaj, '
+    + '<kbd>↓</kbd> na prvi poziv koji je on napravio, <kbd>←</kbd> i <kbd>→</kbd> na pozive koje je '
+    + 'isti pozivatelj napravio prije i poslije njega. Klik na poziv odabire ga.',
+  'calls.more': 'još {calls}',
+  'calls.pathLeft': { count: 'calls', one: '… {calls} poziv …', few: '… {calls} poziva …',
+    other: '… {calls} poziva …' },
   'calls.title': { count: 'calls', one: '{program}: {calls} poziv', few: '{program}: {calls} poziva',
     other: '{program}: {calls} poziva' },
   'tree.drawn': { count: 'calls', one: '{calls} poziv', few: '{calls} poziva', other: '{calls} poziva' },
@@ -167,11 +183,8 @@
   'tree.refused': 'odbijen: slobodnih bajtova {free}',
   'tree.firstDrawn': 'nacrtano je prvih {drawn} od {total} poziva: napravljeno ih je još {more}',
   'tree.listNone': 'Nijedan poziv nije zapisan.',
-  'tree.listAll': 'Svi pozivi, ukupno {total}, svaki s pozivima koje je napravio',
-  'tree.listFirst': 'Prvih {drawn} od ukupno {total} poziva, svaki s pozivima koje je napravio',
   'tree.itemResult': '{call} = {result}',
   'tree.itemRefused': '{call}: odbijen, slobodnih bajtova {free}',
-  'tree.itemAtLevel': 'Na razini {level}: {item}',
   'tree.chartAll': 'Pozivi po razinama, od svih {calls} poziva; najdublja razina koju je '
     + 'izvođenje doseglo: {deepest}',
   'tree.chartTraced': 'Pozivi po razinama, od prvih {calls} poziva, onih zapisanih; najdublja '

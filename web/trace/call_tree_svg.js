@@ -9,7 +9,7 @@ import { levelChart } from './level_counts_svg.js';
 import { say } from '../shared/words.js';
 
 export const MAX_TREE_CALLS = 5000;  // more cannot be read as a tree
-const CHAR_WIDTH = 7.25;  // of the 12-pixel monospace font
+export const CHAR_WIDTH = 7.25;  // of the 12-pixel monospace font
 const LINE_HEIGHT = 15;
 const PADDING = 7;
 const GAP = 10;          // between neighbouring subtrees
@@ -29,7 +29,7 @@ function shortArgs(args) {
 }
 
 // The lines of a call's box: the call, then its result or its refusal.
-function boxLines(node) {
+export function boxLines(node) {
   const lines = [cutLabel(node.args === '' ? node.routine : `${node.routine}(${shortArgs(node.args)})`)];
   if (node.refused) lines.push(say('tree.refused', { free: String(node.free) }));
   else if (node.result !== null) lines.push(cutLabel(`= ${node.result}`));

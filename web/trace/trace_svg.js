@@ -10,12 +10,12 @@ export function coord(value) {
   return String(Math.round(value * 10) / 10);
 }
 
-// The whole picture: its size, a title for readers that cannot see it, a
-// white background and the body.
+// The whole picture: its size, a title for readers that cannot see it (or
+// none, null), a white background and the body.
 export function svgDocument(width, height, title, body) {
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${coord(width)}" height="${coord(height)}" ` +
     `viewBox="0 0 ${coord(width)} ${coord(height)}" font-family="DejaVu Sans Mono, monospace" font-size="12">\n` +
-    `<title>${escapeXml(title)}</title>\n` +
+    `${title === null ? '' : `<title>${escapeXml(title)}</title>\n`}` +
     `<rect width="100%" height="100%" fill="#ffffff"/>\n${body}</svg>\n`;
 }
 

@@ -192,11 +192,11 @@ for (const { size, least } of CSS_ZOOMS) {
   });
 }
 
-// fib_term 12's tree of 465 calls is far wider than any screen: it scrolls in
-// its own box. The Steps panel, its screen scaled as the terminal is, fits too,
+// fib_term 12's tree of 465 calls is far wider than any screen: the part
+// drawn around a call fits its box. The Steps panel, its screen scaled as the terminal is, fits too,
 // and while the program is held the stack view agrees with it.
 for (const size of SIZES) {
-  test(`at ${size.name} a wide call tree and the Steps panel stay within the screen's width`,
+  test(`at ${size.name} a big call tree and the Steps panel stay within the screen's width`,
     async () => {
       const page = await openAtSize(site.browser, site.url, size);
       const widths = () => page.evaluate(() => {
@@ -222,7 +222,7 @@ for (const size of SIZES) {
       await page.keyboard.press('Enter');
       await waitForEnd(page);
       let at = await widths();
-      assert.ok(at.treeDrawn > at.treeBox, `the tree is not wider than its box ${JSON.stringify(at)}`);
+      assert.ok(at.treeDrawn <= at.treeBox, `the tree is wider than its box ${JSON.stringify(at)}`);
       assert.ok(at.page <= at.screen && at.tree <= at.screen, JSON.stringify(at));
 
       await page.click('#steps .step-start');

@@ -22,11 +22,11 @@ const site = siteInBrowser();
 // The page's own texts, each { text, lang, where }: its text nodes and its
 // accessible names, the programs' output left out (the terminals, the
 // transcript, the routine's listing, the program's name, a call's line and
-// result in the tree, a call alone in the tree's list).
+// result in the tree's picture, a call alone in its words).
 function ownTexts(page) {
   return page.evaluate(() => {
     const OUTPUT = '#terminal, #transcript, .step-screen, .step-screen-text, .step-listing, #run-name, '
-      + '.program-name, noscript, script, style';
+      + '.program-name, .call-name, noscript, script, style';
     const langOf = (element) => element.closest('[lang]')?.getAttribute('lang') ?? '';
     const where = (element) => element.id || element.className?.baseVal || element.className
       || element.tagName;
@@ -37,7 +37,6 @@ function ownTexts(page) {
       if (node.textContent.trim() === '' || element.closest(OUTPUT)) continue;
       const box = element.closest('g[data-call]');
       if (box && (box.querySelector('text') === element || node.textContent.startsWith('= '))) continue;
-      if (element.closest('li[data-call]')?.dataset.call === node.textContent) continue;
       found.push({ text: node.textContent, lang: langOf(element), where: where(element) });
     }
     const NAMES = ['aria-label', 'title', 'alt', 'placeholder', 'aria-valuetext', 'aria-description'];
@@ -142,7 +141,8 @@ test('the switch changes the page at once during a run, and the run goes on', as
   assert.equal(await waitForEnd(page), say('end.normal', {}, 'hr'));
   await page.click('#language-switch button[data-language="en"]');
   assert.equal(await text(page, '#run-state'), say('end.normal', {}, 'en'));
-  assert.equal(await text(page, '#calls svg title'), say('calls.title', { program: 'count_up', calls: 7 }, 'en'));
+  assert.equal(await text(page, '#calls .call-count'),
+    say('calls.chosen', { call: 'count_from(1)', number: 2, total: 7 }, 'en'));
   assert.deepEqual(page.errors, []);
   await page.close();
 });

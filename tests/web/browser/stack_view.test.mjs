@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { siteInBrowser, terminalRows } from './browser.mjs';
+import { PROJECTOR, SIZES, openAtSize } from './page_sizes.mjs';
 import { waitForLastRow } from './page_waits.mjs';
 
 const TIMEOUT_MS = 20_000;
@@ -73,25 +74,12 @@ test('the view moves while fib_term 64 computes, and ends on its counts', async 
   assert.ok(Number(shown.peak) >= 63 * FIB_LEVEL_BYTES, `the deepest use shown is ${shown.peak}`);
   await page.keyboard.press('Enter');
   await page.waitForSelector('#run-state[data-running="false"]', { timeout: TIMEOUT_MS });
-  // The first calls as a tree, under how many more there were and the calls
-  // at each level of those traced, in bands of levels of one size from 0:
-  // one call at each of the first levels (main at 0, fib(64) at 1, fib(62)
-  // at 2, ...), as the calls at the next are made long after.
+  // The tree is drawn around main's first call, its number among all the
+  // run made; the record holds its first calls, and the view says so.
+  assert.equal(await page.textContent('#calls .call-count'), 'fib(64) — call 2 of 21,220,419,715,446');
+  assert.match(await page.textContent('#calls .call-cut'), /^The tree shows the first [\d,]+ calls of the 21,220,419,715,446 the run made: the record holds no more\.$/);
   const texts = await treeTexts(page);
-  assert.equal(texts[0],
-    'the first 5,000 of 21,220,419,715,446 calls are drawn: 21,220,419,710,446 more were made');
-  assert.match(texts[1], /^Calls at each level, of the first [\d,]+ calls, those traced; the deepest level the run entered: 63$/);
-  const bands = [];
-  for (let i = 2; /^levels? \d/.test(texts[i]); i += 2) {
-    const [first, last = first] = texts[i].match(/\d+/g).map(Number);
-    bands.push({ first, last, calls: Number(texts[i + 1].replaceAll(',', '')) });
-  }
-  const band = bands[0].last + 1;
-  bands.forEach(({ first, last }, i) => assert.ok(first === i * band && last < first + band
-    && (last === first + band - 1 || i === bands.length - 1), JSON.stringify(bands)));
-  assert.deepEqual(bands.slice(0, 2).map(({ calls }) => calls), [band, band]);
-  const tree = texts.indexOf('main');
-  assert.deepEqual(texts.slice(tree, tree + 4), ['main', 'fib(64)', 'fib(62)', 'fib(60)']);
+  assert.deepEqual(texts.slice(0, 4), ['main', 'fib(64)', 'fib(62)', 'fib(60)']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -140,9 +128,19 @@ test('the view stops on count_up 3000\'s refused call and names it', async () =>
   // The refused level is named as one, never as a level the run entered.
   assert.deepEqual(await countsShown(page), [['Refused at level', '2,645'],
     ['Deepest level entered', '2,644'], ['Routine calls', '2,646'], ['Bytes free', '512']]);
-  const texts = await treeTexts(page);
-  assert.deepEqual(texts.slice(0, 3), ['main', 'count_from(1)', 'count_from(2)']);
-  assert.deepEqual(texts.slice(-2), ['count_from(2645)', 'refused: 512 bytes free']);
+  // The tree starts at the refused call, in the refusal's colour, under its
+  // caller; the callers above are named, main and the nearest.
+  assert.deepEqual(await treeTexts(page), ['count_from(2644)', 'count_from(2645)', 'refused: 512 bytes free']);
+  assert.equal(await page.textContent('#calls .call-count'),
+    'count_from(2645): refused, 512 bytes free — call 2,646 of 2,646');
+  assert.equal(await page.getAttribute('#calls g[data-chosen] rect', 'stroke'), '#c0392b');
+  assert.equal(await page.textContent('#calls .call-path'),
+    'main › … 2,640 calls … › count_from(2641) › count_from(2642) › count_from(2643) › ');
+  await page.focus('#calls .call-tree');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await page.textContent('#calls .call-count'), 'count_from(2644) — call 2,645 of 2,646');
+  await page.click('#calls .call-path [data-call="0"]');
+  assert.equal(await page.textContent('#calls .call-count'), 'main — call 1 of 2,646');
   assert.match((await terminalRows(page)).filter((row) => row !== '').at(-1),
     /2644 Runtime error 202 at 0000:0040\.$/);
   await page.close();
@@ -167,35 +165,121 @@ const TREES = [
       'gcd_of(-6, 0)', '= -6'] },
 ];
 
-// fib_term 6's calls, nested as they were made: fib(6) made fib(4), then fib(5).
-test('the call tree of fib_term 6 nests each call in the one that made it', async () => {
+// The chosen call in words, and which it is.
+const chosenCall = (page) => page.$eval('#calls', (calls) => ({
+  words: calls.querySelector('.call-count').textContent,
+  item: calls.querySelector('.call-tree').getAttribute('aria-activedescendant'),
+}));
+
+// Walks the whole tree by the arrow keys, each call before the calls it
+// made: down to the first call made, else right to the next one of the same
+// caller, else up until there is one; gives the words of each call reached.
+async function walkTree(page) {
+  await page.focus('#calls .call-tree');
+  const seen = [(await chosenCall(page)).words];
+  const moved = async (key) => {
+    const before = (await chosenCall(page)).item;
+    await page.keyboard.press(key);
+    const after = await chosenCall(page);
+    return after.item === before ? null : after.words;
+  };
+  for (;;) {
+    let reached = await moved('ArrowDown');
+    while (reached === null) {
+      reached = await moved('ArrowRight');
+      if (reached === null && await moved('ArrowUp') === null) return seen;
+    }
+    seen.push(reached);
+  }
+}
+
+// fib_term 6 starts at fib(6): a screen reader is given the drawn part as
+// a tree, fib(6) chosen in it, under main, over the calls it made.
+test('the call tree of fib_term 6 is a tree for a screen reader, its chosen call selected', async () => {
   const page = await openProgram('fib_term');
   await answer(page, [['...koji clan: ', '6']], '8');
-  const nested = await page.$$eval('#calls .call-tree > ul > li > ul > li > ul > li',
-    (items) => items.map((li) => li.firstChild.textContent));
-  assert.deepEqual(nested, ['fib(4) = 3', 'fib(5) = 5']);
+  const items = await page.$eval('#calls .call-tree', (tree) => {
+    const item = (element) => ({ name: document.getElementById(element.getAttribute('aria-labelledby')).textContent,
+      ...Object.fromEntries(['level', 'posinset', 'setsize', 'expanded', 'selected']
+        .map((name) => [name, element.getAttribute(`aria-${name}`)])) });
+    const chosen = document.getElementById(tree.getAttribute('aria-activedescendant'));
+    return { hidden: tree.querySelector('svg').getAttribute('aria-hidden'), chosen: item(chosen),
+      caller: item(chosen.parentElement.closest('[role="treeitem"]')),
+      calls: [...chosen.querySelectorAll(':scope > [role="group"] > [role="treeitem"]')].map(item) };
+  });
+  assert.equal(items.hidden, 'true');
+  assert.deepEqual(items.chosen, { name: 'fib(6) = 8', level: '2', posinset: '1', setsize: '1', expanded: 'true', selected: 'true' });
+  assert.deepEqual([items.caller.name, items.caller.level, items.caller.selected], ['main', '1', 'false']);
+  assert.deepEqual(items.calls.map(({ name, posinset, setsize }) => [name, posinset, setsize]),
+    [['fib(4) = 3', '1', '2'], ['fib(5) = 5', '2', '2']]);
+  assert.equal(await page.getAttribute('#calls .call-count', 'aria-live'), 'polite');
   await page.close();
 });
 
+// Every call is reached by the moves, in the order made, each with its
+// arguments, its result and its number among the run's calls.
 for (const { program, steps, result, boxes } of TREES) {
-  test(`the call tree of ${program} ${steps.map(([, value]) => value).join(' ')}`, async () => {
+  test(`the call tree of ${program} ${steps.map(([, value]) => value).join(' ')}, walked by the arrow keys`, async () => {
     const page = await openProgram(program);
     await answer(page, steps, result);
-    assert.deepEqual(await treeTexts(page), ['main', ...boxes]);
-    // A screen reader walks the same calls as nested lists, the picture hidden from it.
-    const list = await page.$eval('#calls .call-tree', (tree) => {
-      const items = (ul) => [...ul.children].map((li) => [li.firstChild.textContent,
-        ...(li.querySelector(':scope > ul') ? [items(li.querySelector(':scope > ul'))] : [])]);
-      return { hidden: tree.querySelector('svg').getAttribute('aria-hidden'),
-        calls: items(tree.querySelector(':scope > ul')) };
-    });
-    assert.equal(list.hidden, 'true');
-    const flat = (items) => items.flatMap(([words, inner = []]) => [words, ...flat(inner)]);
     const calls = boxes.reduce((made, box) => (box.startsWith('= ')
       ? [...made.slice(0, -1), `${made.at(-1)} ${box}`] : [...made, box]), []);
-    assert.deepEqual(flat(list.calls), ['main', ...calls]);
-    assert.equal(list.calls.length, 1);  // main, the calls it made within it
+    assert.deepEqual(await walkTree(page),
+      calls.map((words, i) => `${words} — call ${i + 2} of ${calls.length + 1}`));
     assert.equal((await panel(page)).state, 'ended');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// fib_term 25's record holds its first 66,677 calls of 150,050: the tree is
+// drawn around fib(25) within its box on a phone, a laptop and a projector,
+// its heading and its words not cut, and moves to the calls around.
+const calls = (n) => 2 * fib(n) - 1;  // fib(n) and the calls it makes
+for (const size of [SIZES.find((each) => each.phone), SIZES[0], PROJECTOR]) {
+  test(`at ${size.name} fib_term 25's tree is drawn around a call, within its box`, async () => {
+    const page = await openAtSize(site.browser, `${site.url}#fib_term`, size);
+    await answer(page, [['...koji clan: ', '25']], '9489');
+    await page.waitForSelector('#calls .call-tree svg');
+    const at = await page.$eval('#calls', (view) => {
+      const tree = view.querySelector('.call-tree');
+      const svg = tree.querySelector('svg');
+      const cut = (element) => element.scrollWidth > element.clientWidth
+        || element.getBoundingClientRect().right > document.documentElement.clientWidth;
+      return { svg: [Number(svg.getAttribute('width')), Number(svg.getAttribute('height'))],
+        box: tree.clientWidth, scrolls: tree.scrollWidth > tree.clientWidth,
+        cut: ['h2', '.call-count', '.call-cut', '.call-moves'].filter((part) => cut(view.querySelector(part))),
+        // Targets for a pointer or a finger: each call's box and each button.
+        small: [...view.querySelectorAll('g[data-call], button')].map((target) => target.getBoundingClientRect())
+          .filter(({ width, height }) => width < 24 || height < 24).length };
+    });
+    assert.ok(at.svg[0] <= at.box && at.svg[1] < 500 && !at.scrolls, JSON.stringify(at));
+    assert.deepEqual([at.cut, at.small], [[], 0]);
+    assert.equal(await page.textContent('#calls .call-cut'),
+      'The tree shows the first 66,677 calls of the 150,050 the run made: the record holds no more.');
+    const words = async () => (await chosenCall(page)).words;
+    assert.equal(await words(), 'fib(25) — call 2 of 150,050');
+    await page.focus('#calls .call-tree');
+    for (const [key, expected] of [['ArrowDown', 'fib(23) = 28657 — call 3 of 150,050'],
+      ['ArrowLeft', 'fib(23) = 28657 — call 3 of 150,050'],  // the first call fib(25) made
+      ['ArrowRight', `fib(24) — call ${(3 + calls(23)).toLocaleString('en')} of 150,050`],
+      ['ArrowLeft', 'fib(23) = 28657 — call 3 of 150,050'], ['ArrowDown', 'fib(21) = 10946 — call 4 of 150,050'],
+      ['ArrowUp', 'fib(23) = 28657 — call 3 of 150,050']]) {
+      await page.keyboard.press(key);
+      assert.equal(await words(), expected, key);
+    }
+    // The buttons make the same moves, and a click on a call chooses it.
+    assert.equal(await page.isDisabled('#calls [data-move="previous"]'), true);
+    await page.click('#calls [data-move="caller"]');
+    assert.equal(await words(), 'fib(25) — call 2 of 150,050');
+    await page.click('#calls [data-move="caller"]');
+    assert.equal(await words(), 'main — call 1 of 150,050');
+    assert.equal(await page.isDisabled('#calls [data-move="caller"]'), true);
+    await page.click('#calls [data-move="first"]');
+    assert.equal(await words(), 'fib(25) — call 2 of 150,050');
+    assert.equal(await page.isDisabled('#calls [data-move="next"]'), true);  // main made no other
+    await page.click(`#calls g[data-call="${2 + calls(23)}"]`);
+    assert.match(await words(), /^fib\(24\) — call 57,316 of 150,050$/);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
