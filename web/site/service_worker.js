@@ -187,10 +187,19 @@ self.addEventListener('install', (event) => {
   })());
 });
 
+// How long activation waits for the worker to take over the open pages and
+// their workers. Firefox's claim ends only once every one has taken it, and a
+// program's worker that waits for a key on shared memory takes it only once
+// it is done waiting; until activation ends, every navigation of the scope
+// (a reload, a second tab) waits too. The pages themselves are taken over
+// within milliseconds; a program's worker goes on as it is.
+const CLAIM_WAIT_MS = 500;
+
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     await dropOlderVersions();
-    await self.clients.claim();
+    const claimed = self.clients.claim().catch(() => {});
+    await Promise.race([claimed, new Promise((resolve) => { setTimeout(resolve, CLAIM_WAIT_MS); })]);
     // Every page it now answers for: one that an older version answered for
     // until now reloads (worker_registration.js), a new one pays no heed.
     for (const page of await self.clients.matchAll({ type: 'window' })) page.postMessage(NEW_VERSION);
