@@ -489,7 +489,7 @@ export class StepView {
     this.panel.dataset.steps = String(this.timeline.stepCount);
     this.holding(this.held);
     this.tree.load(this.timeline, this.program);
-    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline);
+    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline, this.output.view());
     this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
       const item = document.createElement('li');
       item.textContent = text;

@@ -569,24 +569,32 @@ async function everyStep(page) {
   return steps;
 }
 
-// fib_term 6's line and innermost values at each routine step, from the
-// native trace: a call at the test of the base case with its n; a return of
-// the base case there too, one after calls at the line of the second call;
-// after a return the caller's values, its first result once it has it.
+// fib_term 6's line and innermost values at each of its events but the
+// holds and releases (each folded into a step of its own), from the native
+// trace: a call at the test of the base case with its n; a return of the
+// base case there too, one after calls at the line of the second call;
+// after a return the caller's values, its first result once it has it; the
+// main part's own events (its call, the prompt and the echo of the answer,
+// the result and the end) at the line that reads until it calls fib, then
+// at the line that writes.
 function fibTable(events) {
   const open = [];
   const rows = [];
+  let called = false;  // whether the main part has called fib
   for (const e of events) {
-    if (e.kind === 'call' && e.routine === 'fib') open.push({ n: Number(e.args), first: null, made: 0 });
-    const top = open.at(-1);
-    if (e.kind === 'call' && e.routine === 'fib') rows.push({ line: '2', values: `fib(${top.n}) at level ${e.level}: n = ${top.n}.` });
-    if (e.kind === 'return' && open.length > 0) {
+    if (e.kind === 'call' && e.routine === 'fib') {
+      open.push({ n: Number(e.args), first: null, made: 0 });
+      called = true;
+      rows.push({ line: '2', values: `fib(${e.args}) at level ${e.level}: n = ${e.args}.` });
+    } else if (e.kind === 'return' && open.length > 0) {
       const done = open.pop();
       const caller = open.at(-1);
       if (caller && caller.made++ === 0) caller.first = e.result;
       const values = caller ? `fib(${caller.n}) at level ${e.level - 1}: n = ${caller.n}`
         + `${caller.first === null ? '' : `, first = ${caller.first}`}.` : 'main at level 0.';
       rows.push({ line: done.n < 3 ? '2' : '4', values });
+    } else if (!['hold', 'release'].includes(e.kind)) {
+      rows.push({ line: called ? '8' : '7', values: 'main at level 0.' });
     }
   }
   return rows;
@@ -611,9 +619,26 @@ test("scripts/trace's HTML file says and marks at every step what the page does,
     const rows = (screen) => screen.map((row) => row.trimEnd());
     assert.deepEqual(rows(fileScreen), rows(pageScreen), `step ${n + 1}'s screen`);
   }
-  const routineSteps = inPage.filter((step) => /^fib\(\d+\) (called|returned)/.test(step.words));
-  assert.deepEqual(routineSteps.map((step) => ({ line: step.line, values: step.stack[0].replace(/ \d[\d,]* bytes? here.*$/, '') })),
+  assert.deepEqual(inPage.map((step) => ({ line: step.line, values: step.stack[0].replace(/ \d[\d,]* bytes? here.*$/, '') })),
     fibTable(native.events));
+});
+
+// gcd reads two numbers: the prompt and the answer of each at its own line
+// that reads, as the page's terminal draws them (by moving its cursor), the
+// result at the line that writes it.
+test("gcd's prompts and answers are marked at the line that reads each, the result where it is written", async () => {
+  const page = await openPage('#gcd');
+  for (const [prompt, answer] of [['x:', '12'], ['y:', '18']]) {
+    await waitForLastRow(page, TIMEOUT_MS, prompt);
+    await typeLine(page, answer);
+  }
+  await waitForLastRow(page, TIMEOUT_MS, '6');
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  const steps = await everyStep(page);
+  const outputs = steps.filter((step) => step.words === 'main writes to the screen').map((step) => step.line);
+  assert.deepEqual(outputs, ['6', '6', '6', '6', '7', '7', '7', '7', '8', '8']);
+  await page.close();
 });
 
 // fib_term 25's tree, too big to draw whole, drawn around the current call
