@@ -16,7 +16,7 @@ import { pathToFileURL } from 'node:url';
 
 import { gatherErrors, siteInBrowser } from './browser.mjs';
 import { screenRows, typeLine, waitForLastRow } from './page_waits.mjs';
-import { PROJECTOR, SIZES, boxesOf, inView, openAtSize } from './page_sizes.mjs';
+import { PROJECTOR, SIZES, accessibilityViolations, boxesOf, inView, openAtSize } from './page_sizes.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
 
 const TIMEOUT_MS = 20_000;
@@ -484,8 +484,9 @@ const LESSON = { into: '#steps .step-into', out: '#steps .step-out', words: '#st
 // second screen, no second call tree): the step's buttons, its words, the
 // marked line, every frame and the screen in view at once, unscrolled; a
 // step back draws that step's screen in the terminal's own place, and
-// forward again the live terminal is the screen. Narrower, the buttons and
-// the marked line are in view, the panel right under the terminal.
+// forward again the live terminal is the screen (at 1280x800 with no
+// failure of WCAG 2.1 AA). Narrower, the buttons and the marked line are in
+// view, the panel right under the terminal.
 test('a step link opens with the step seen whole: from 1024 px its buttons, line, words, frames and screen in one view', async () => {
   for (const size of [...SIZES, PROJECTOR]) {
     const page = await openAtSize(site.browser, `${site.url}#fib_term/at/9/2/6%0D`, size);
@@ -512,6 +513,7 @@ test('a step link opens with the step seen whole: from 1024 px its buttons, line
         assert.ok(Math.abs(at.stepScreen[side] - at.terminal[side]) < 1, `${side} at ${where()}`);
       }
       assert.equal(at.terminal.visible, false, where());
+      if (size === SIZES[0]) assert.deepEqual(await accessibilityViolations(page), []);
       await page.keyboard.press('f');
       await page.waitForSelector('#step-screen[data-shown="false"]');
       assert.ok((await boxesOf(page, LESSON)).terminal.visible);
