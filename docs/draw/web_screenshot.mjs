@@ -7,8 +7,8 @@
 //   node docs/draw/web_screenshot.mjs SITE OUTDIR
 // vowel_paint writes a message back with its vowels in red and ends; each
 // picture is what the screen shows then. The Steps panel holds fib_term 6
-// in step mode, STEPS_INTO steps in: a few calls returned, the current one
-// lit in the tree. The page in the class's language, at 1280x800, has
+// in step mode, STEPS_INTO steps in and then two back: the screen of that
+// step in the terminal's place, the panel beside it, scrolled into view. The page in the class's language, at 1280x800, has
 // count_up 3000 ended on its refused level, the Steps panel at the refusal.
 import path from 'node:path';
 
@@ -39,11 +39,12 @@ async function stepsPicture(browser, url, file) {
     await page.click('#steps .step-into');
     await paused(page);
   }
-  const box = await page.$eval('#steps', (panel) => {
-    const { left, top, width, height } = panel.getBoundingClientRect();
-    return { x: left + scrollX - 8, y: top + scrollY - 8, width: width + 16, height: height + 8 };
-  });
-  await page.screenshot({ path: file, fullPage: true, clip: box });
+  await page.keyboard.press('b');
+  await page.keyboard.press('b');
+  await page.waitForSelector('#step-screen[data-shown="true"]');
+  await page.evaluate(() => document.getElementById('steps').scrollIntoView({ block: 'start' }));
+  await page.waitForTimeout(200);  // the step's screen drawn
+  await page.screenshot({ path: file });
   await page.close();
 }
 

@@ -51,6 +51,7 @@ const stepView = new DeferredObject(async () => {
       },
       focused: () => element('terminal').contains(document.activeElement),
     },
+    stepScreen: element('step-screen'),
   });
 });
 let run = null;

@@ -10,9 +10,19 @@
 //                   (or the first return); after calls, the last call's line
 //                   when it returns, else the last return or closing brace
 //   a refusal       the caller's line of the refused call
-//   output          the routine's first line that writes after its last call
+//   output          the routine's first line that writes or reads after its
+//                   last call (a read writes its prompt and echoes what is
+//                   typed); before its first call, of the lines that read,
+//                   the one whose line of input is being typed: the cursor
+//                   has gone down a line for each line read before it
 //   a waiting call  the line of the call it waits for
 const NONE = -1;
+const WRITES = /\bwrite\(/;
+const READS = /\bread(?:Number|Text)\(/;
+const LINE_END = 0x0a;
+const ESC = 0x1b;
+const CSI = 0x5b;  // [ after ESC: a control sequence, its parameters, its final byte
+const TO_PLACE = new Set([0x48, 0x66]);  // H and f: the cursor to row;column
 const HEADING = /^function (\w+)\(([^)]*)\) \{$/;
 
 // The routines of a listing's lines, in order: { name, params, heading, end,
@@ -58,10 +68,13 @@ export function splitArgs(args) {
 }
 
 export class StepLines {
-  // lines: the listing's; timeline: step_timeline.js's.
-  constructor(lines, timeline) {
+  // lines: the listing's; timeline: step_timeline.js's; output: the bytes
+  // the run wrote, where they are known (else an output before a line that
+  // writes is at the first line that reads).
+  constructor(lines, timeline, output = null) {
     this.lines = lines;
     this.timeline = timeline;
+    this.output = output;
     this.routines = new Map(listingRoutines(lines).map((routine) => [routine.name, routine]));
     // Each call's calls, in order, by their events.
     this.children = new Map();
@@ -138,10 +151,40 @@ export class StepLines {
     const after = made.length === 0 ? routine.heading
       : this.callLine(call, made.at(-1), i)?.line ?? routine.heading;
     if (e.kind === 'release') return after;
+    let reads = made.length === 0 ? this.rowsDown(call, i) : 0;
     for (let line = after + (made.length === 0 ? 1 : 0); line < routine.end; ++line) {
-      if (/\bwrite\(/.test(this.lines[line])) return line;
+      if (WRITES.test(this.lines[line])) return line;
+      if (READS.test(this.lines[line]) && reads-- === 0) return line;
     }
     return after === routine.heading ? routine.heading + 1 : after;
+  }
+
+  // The rows the cursor went down from event from on (a line end, or a
+  // move to a lower row), up to the last byte of event i's output: the one
+  // that ends the line being read is not counted. None where the output is
+  // not known; the cursor starts at the top at event from.
+  rowsDown(from, i) {
+    const output = this.output;
+    if (output === null) return 0;
+    const to = Math.min(this.timeline.outputAt[i] - 1, output.length);
+    let row = 1;
+    let down = 0;
+    for (let at = this.timeline.outputAt[from]; at < to; ++at) {
+      if (output[at] === LINE_END) {
+        ++down;
+        ++row;
+      } else if (output[at] === ESC && output[at + 1] === CSI) {
+        let end = at + 2;
+        while (end < to && (output[end] < 0x40 || output[end] > 0x7e)) ++end;
+        if (end < to && TO_PLACE.has(output[end])) {
+          const wanted = parseInt(String.fromCharCode(...output.subarray(at + 2, end)), 10) || 1;
+          down += Math.max(wanted - row, 0);
+          row = wanted;
+        }
+        at = end;
+      }
+    }
+    return down;
   }
 
   // The line where the call at event call gives its result at its return, event i.

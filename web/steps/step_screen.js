@@ -3,9 +3,10 @@
 // terminal code as the live one. Going on from the screen shown writes only
 // the bytes between; going back starts the screen afresh. Once the terminal
 // has taken them, the screen's rows are also given as text (textElement), for
-// a screen reader and a test, and the element's data-shown-bytes tells how
+// a screen reader and a test, and the text's data-shown-bytes tells how
 // many bytes the screen shows. On a narrow screen the drawing is scaled down
-// to the width, as the live terminal's is.
+// to the width, as the live terminal's is, and no further than the page's
+// CSS lets it be (--terminal-least-scale): past that it scrolls sideways.
 import { TerminalFit } from '../terminal/terminal_fit.js';
 import { PROGRAM_LANGUAGE } from '../shared/words.js';
 
@@ -32,7 +33,7 @@ export class StepScreen {
     this.output = new Uint8Array(0);
     this.shown = 0;
     this.fresh = this.terminal === null;
-    delete this.element.dataset.shownBytes;
+    delete this.textElement.dataset.shownBytes;
   }
 
   // The run's output so far: every byte the live terminal was given, in order.
@@ -63,7 +64,7 @@ export class StepScreen {
       rows.lang = PROGRAM_LANGUAGE;  // the program's; the element's name is the page's
       rows.textContent = this.rows().join('\n');
       this.textElement.replaceChildren(rows);
-      this.element.dataset.shownBytes = String(upTo);
+      this.textElement.dataset.shownBytes = String(upTo);
     });
     return upTo;
   }

@@ -7,6 +7,13 @@
 // of that moment and the call tree with the current call marked. The panel's
 // data attributes (state, step, steps, level, free, words, and shownFor: the
 // output bytes its screen is to show) carry the same for a test.
+//
+// In step mode, on a page with a live terminal, the panel takes the place of
+// the live one's views rather than repeating them (the page's CSS lays it out
+// by the panel's data-stepping): the screen of a step is drawn in the
+// terminal's own place (stepScreen), shown only while an earlier step than
+// the newest is shown, the live terminal being the screen of the newest
+// step, where the program's prompts are answered.
 import { parseTrace } from '../trace/trace_events.js';
 import { STEP, StepSender, createStepBuffer } from '../run/step_gate.js';
 import { StepScreen } from './step_screen.js';
@@ -73,6 +80,12 @@ const TEMPLATE = `
       <output class="step-speed-words"></output>
       <span class="step-play-state" role="status" aria-live="polite"></span>
     </p>
+    <p class="step-words" role="status" aria-live="polite"></p>
+    <p class="step-note"></p>
+    <p class="step-line-words" aria-live="polite"></p>
+    <ol class="step-listing" data-words-label="steps.listing"></ol>
+    <h3 data-words="steps.stack"></h3>
+    <ol class="step-stack"></ol>
     <p class="step-jumps">
       <button type="button" class="step-refusal" aria-keyshortcuts="R" hidden
         data-words="steps.refusal" data-words-params='{"key": "R"}'></button>
@@ -81,12 +94,6 @@ const TEMPLATE = `
       <span class="step-call-note" role="status" aria-live="polite"></span>
       <a class="step-link" href="#" data-words="steps.link"></a>
     </p>
-    <p class="step-words" role="status" aria-live="polite"></p>
-    <p class="step-note"></p>
-    <p class="step-line-words" aria-live="polite"></p>
-    <ol class="step-listing" data-words-label="steps.listing"></ol>
-    <h3 data-words="steps.stack"></h3>
-    <ol class="step-stack"></ol>
     </div>
     <div class="step-view">
     <div class="step-screen" aria-hidden="true" inert></div>
@@ -118,8 +125,17 @@ const STYLE = `
   #steps .step-lesson p { margin: .4em 0; }
   #steps .step-moves, #steps .step-jumps, #steps .step-play, #steps .step-tree-moves { display: flex; flex-wrap: wrap; gap: .5em; align-items: center; }
   #steps .step-slider { flex: 1 1 12em; }
-  #steps .step-mode { scroll-margin-top: .5rem; }
+  #steps { scroll-margin-top: .5rem; }
   #steps .step-screen { box-sizing: border-box; padding: 4px; background: #000; overflow: hidden; }
+  /* In step mode the screen is drawn in the live terminal's place instead. */
+  #steps[data-stepping="true"] .step-screen { display: none; }
+  #steps[data-stepping="true"] button { padding: .2rem .6rem; }
+  /* On a phone held upright the screen is as legible as the live terminal:
+     rows of some 12 px, scrolling sideways in its own box. */
+  @media (orientation: portrait) {
+    @container (max-width: 559.98px) { #steps .step-screen { --terminal-least-scale: 0.7; } }
+  }
+  #steps .step-screen[data-scrolls="true"] { overflow-x: auto; overflow-y: hidden; }
   #steps .step-screen-text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   #steps .step-stack { font-family: monospace; padding-left: 0; list-style: none; }
   #steps .step-stack li[data-refused="true"] { color: #b03020; }
@@ -167,9 +183,11 @@ export class StepView {
   // terminal's class and options; startStepping(): runs the chosen program
   // afresh in step mode, or null where no program runs (a recorded run);
   // linkTo(program, step, keys): the link to a step, the page's by default;
-  // terminal: { focus(), focused() } of the live terminal, where there is one.
+  // terminal: { focus(), focused() } of the live terminal, where there is one;
+  // stepScreen: the element in the live terminal's place where step mode
+  // draws the screen of an earlier step, where there is one.
   constructor(panel, { Terminal, terminalOptions, startStepping, linkTo = stepLink,
-    terminal = null }) {
+    terminal = null, stepScreen = null }) {
     if (!document.getElementById('step-style')) {
       const style = document.createElement('style');
       style.id = 'step-style';
@@ -181,8 +199,12 @@ export class StepView {
     panel.hidden = false;
     this.panel = panel;
     this.part = (name) => panel.querySelector(`.${name}`);
-    this.screen = new StepScreen(this.part('step-screen'), this.part('step-screen-text'),
+    const screenAt = (element) => new StepScreen(element, this.part('step-screen-text'),
       Terminal, terminalOptions);
+    this.screens = { panel: screenAt(this.part('step-screen')),
+      stepping: stepScreen && screenAt(stepScreen) };
+    this.stepScreen = stepScreen;
+    this.screen = this.screens.panel;
     this.tree = new StepTree(this.part('step-tree'), this.part('step-tree-note'));
     this.timeline = null;
     this.step = 0;
@@ -307,6 +329,9 @@ export class StepView {
     this.part('step-timeline').hidden = true;
     this.panel.dataset.state = stepping ? 'stepping' : 'running';
     delete this.panel.dataset.step;
+    const inPlace = stepping && this.stepScreen !== null;
+    this.panel.dataset.stepping = String(inPlace);
+    this.screen = inPlace ? this.screens.stepping : this.screens.panel;
     this.screen.restart();
     this.say(stepping ? 'running' : 'ended');
     const [command, target] = toStep !== null ? [STEP.to, toStep]
@@ -314,7 +339,19 @@ export class StepView {
     const buffer = stepping ? createStepBuffer(command, target) : null;
     this.sender = buffer ? new StepSender(buffer) : null;
     this.holding(false);
+    this.placeScreen();
     return buffer;
+  }
+
+  // In step mode, the step's own screen in the live terminal's place while
+  // an earlier step than the newest is shown, and never while the program
+  // runs or waits for input: then the live terminal is the screen.
+  placeScreen() {
+    if (this.stepScreen === null) return;
+    const newest = this.timeline ? this.timeline.stepCount - 1 : -1;
+    const held = ['paused', 'ended'].includes(this.panel.dataset.state);
+    this.stepScreen.dataset.shown = String(this.panel.dataset.stepping === 'true' && held
+      && this.step < newest);
   }
 
   // What the live terminal was given, and what was typed, for the screens and the link.
@@ -349,6 +386,7 @@ export class StepView {
     if (!this.sender) return;
     this.panel.dataset.state = 'reading';
     this.say('reading');
+    this.placeScreen();
     this.terminal?.focus();
   }
 
@@ -364,12 +402,13 @@ export class StepView {
   }
 
   // The step a link asked for, once (the last one when it asked for none).
-  // A step asked for is brought into view with the panel: the listing and
-  // the controls come first.
+  // A step asked for is brought into view with the panel: its top first, so
+  // that the controls and the listing are in view, and beside them in step
+  // mode on a wide page the screen in the terminal's place.
   wantedStep() {
     const timeline = this.timeline;
     if (this.toStep !== null || this.toEvent !== null) {
-      requestAnimationFrame(() => this.part('step-mode').scrollIntoView({ block: 'start' }));
+      requestAnimationFrame(() => this.panel.scrollIntoView({ block: 'start' }));
     }
     let wanted = timeline.stepCount - 1;
     if (this.toStep !== null) wanted = Math.min(this.toStep, timeline.stepCount) - 1;
@@ -425,6 +464,7 @@ export class StepView {
     this.holding(false);
     this.panel.dataset.state = 'stepping';
     this.say('running');
+    this.placeScreen();
     this.sender.send(step);
   }
 
@@ -449,7 +489,7 @@ export class StepView {
     this.panel.dataset.steps = String(this.timeline.stepCount);
     this.holding(this.held);
     this.tree.load(this.timeline, this.program);
-    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline);
+    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline, this.output.view());
     this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
       const item = document.createElement('li');
       item.textContent = text;
@@ -536,6 +576,7 @@ export class StepView {
     Object.assign(this.panel.dataset, {
       step: this.step + 1, event: at + 1, level: timeline.levelAt(at), free: timeline.freeAt[at], words, shownFor,
     });
+    this.placeScreen();
   }
 
   // The listing at step at: the line that runs marked, the lines where the

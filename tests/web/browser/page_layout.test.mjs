@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { gatherErrors, newContext, siteInBrowser, tap } from './browser.mjs';
-import { NARROW_SIZES, PROJECTOR, SIDE_BY_SIDE_WIDTH, SIZES, openAtSize } from './page_sizes.mjs';
+import { NARROW_SIZES, PROJECTOR, SIDE_BY_SIDE_WIDTH, SIZES, boxesOf, inView, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
 const COLUMNS = 80;
@@ -15,29 +15,8 @@ const FIB_PROMPT = '...koji clan:';
 
 const site = siteInBrowser();
 
-// Where each box is (parts: name to selector), against the screen (the
-// viewport) and the page's width, and whether a program runs.
-function boxesOf(page, parts) {
-  return page.evaluate((selectors) => {
-    const box = (selector) => {
-      const { left, right, top, bottom } = document.querySelector(selector)
-        .getBoundingClientRect();
-      return { left, right, top, bottom };
-    };
-    return {
-      screen: { width: innerWidth, height: innerHeight },
-      pageWidth: document.documentElement.scrollWidth,
-      running: document.getElementById('run-state').dataset.running,
-      ...Object.fromEntries(Object.entries(selectors).map(([name, selector]) => [name, box(selector)])),
-    };
-  }, parts);
-}
-
 const boxes = (page) => boxesOf(page, { terminal: '#terminal', stop: '#stop',
   runAgain: '#run-again', side: '#side-panel .stack-counts' });
-
-const inView = (box, screen) => box.left >= 0 && box.top >= 0
-  && box.right <= screen.width && box.bottom <= screen.height;
 
 for (const size of SIZES) {
   test(`at ${size.name} the chosen program's terminal and controls are in view`, async () => {
@@ -193,7 +172,8 @@ for (const { size, least } of CSS_ZOOMS) {
 }
 
 // fib_term 12's tree of 465 calls is far wider than any screen: the part
-// drawn around a call fits its box. The Steps panel, its screen scaled as the terminal is, fits too,
+// drawn around a call fits its box. The Steps panel, its screen in the terminal's place scaled as the
+// terminal is, fits too,
 // and while the program is held the stack view agrees with it.
 for (const size of SIZES) {
   test(`at ${size.name} a big call tree and the Steps panel stay within the screen's width`,
@@ -209,8 +189,8 @@ for (const size of SIZES) {
           treeDrawn: tree.scrollWidth,
           treeBox: tree.clientWidth,
           steps: right('#steps'),
-          stepScreen: right('#steps .step-screen'),
-          stepRows: document.querySelectorAll('#steps .step-screen .xterm-rows > div').length,
+          stepScreen: right('#step-screen'),
+          stepRows: document.querySelectorAll('#step-screen .xterm-rows > div').length,
           levels: [document.getElementById('side-panel').dataset.level,
             document.getElementById('steps').dataset.level],
         };

@@ -1,6 +1,6 @@
 // The four screens the page is laid out for, a page of its own at one of
-// them (in a colour scheme), and the accessibility check, over browser.mjs
-// in either engine.
+// them (in a colour scheme), where its parts are drawn, and the
+// accessibility check, over browser.mjs in either engine.
 import { axeResults, gatherErrors } from './browser.mjs';
 
 // phone: a touch screen, where a tap focuses and brings up the keyboard.
@@ -55,3 +55,27 @@ export async function accessibilityViolations(page) {
   return violations.map((violation) => `${violation.id}: `
     + violation.nodes.map((node) => node.target.join(' ')).join(', '));
 }
+
+// Where each box is (parts: name to selector: { left, right, top, bottom,
+// width, height, visible: drawn and not hidden }), against the screen (the
+// viewport) and the page's width, and whether a program runs.
+export function boxesOf(page, parts) {
+  return page.evaluate((selectors) => {
+    const box = (selector) => {
+      const element = document.querySelector(selector);
+      const { left, right, top, bottom, width, height } = element.getBoundingClientRect();
+      return { left, right, top, bottom, width, height,
+        visible: height > 0 && getComputedStyle(element).visibility === 'visible' };
+    };
+    return {
+      screen: { width: innerWidth, height: innerHeight },
+      pageWidth: document.documentElement.scrollWidth,
+      running: document.getElementById('run-state').dataset.running,
+      ...Object.fromEntries(Object.entries(selectors).map(([name, selector]) => [name, box(selector)])),
+    };
+  }, parts);
+}
+
+// Whether a box is drawn whole within the screen.
+export const inView = (box, screen) => box.visible && box.left >= 0 && box.top >= 0
+  && box.right <= screen.width && box.bottom <= screen.height;

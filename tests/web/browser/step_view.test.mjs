@@ -16,7 +16,7 @@ import { pathToFileURL } from 'node:url';
 
 import { gatherErrors, siteInBrowser } from './browser.mjs';
 import { screenRows, typeLine, waitForLastRow } from './page_waits.mjs';
-import { SIZES } from './page_sizes.mjs';
+import { PROJECTOR, SIZES, accessibilityViolations, boxesOf, inView, openAtSize } from './page_sizes.mjs';
 import { parseTrace } from '../../../web/trace/trace_events.js';
 
 const TIMEOUT_MS = 20_000;
@@ -41,7 +41,7 @@ const waitState = (page, state) => page.waitForFunction(
 async function shown(page, n) {
   await page.waitForFunction((step) => {
     const steps = document.getElementById('steps');
-    const screen = steps.querySelector('.step-screen');
+    const screen = steps.querySelector('.step-screen-text');
     return steps.dataset.step === String(step) && screen.dataset.shownBytes !== undefined
       && steps.dataset.shownFor === screen.dataset.shownBytes;
   }, n, { timeout: TIMEOUT_MS });
@@ -405,6 +405,28 @@ test('in step mode the keyboard is where its keys work: the terminal at a prompt
   await page.waitForFunction(() => document.getElementById('steps').dataset.words?.startsWith('fib(4) called'),
     null, { timeout: TIMEOUT_MS });
   assert.equal((await screenRows(page))[0], '...koji clan: 6');
+  // Tab and Shift+Tab leave the step's buttons as any others.
+  const focused = () => page.evaluate(() => document.activeElement.className || document.activeElement.id);
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'step-over');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'step-start');
+  await page.keyboard.press('Shift+Tab');
+  assert.ok(!(await page.evaluate(() => document.getElementById('steps').contains(document.activeElement))));
+  // A step back shows its screen in the terminal's place; Continue from there
+  // lets the program go on, and at its last prompt the live terminal is the
+  // screen again, with the keyboard, for the answer that ends the run.
+  await page.focus('#steps .step-into');
+  await page.keyboard.press('b');
+  await page.waitForSelector('#step-screen[data-shown="true"]');
+  await page.keyboard.press('c');
+  await waitState(page, 'reading');
+  assert.ok(await inTerminal());
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('step-screen').dataset.shown,
+    getComputedStyle(document.getElementById('terminal')).visibility]), ['false', 'visible']);
+  await page.keyboard.press('Enter');
+  await waitState(page, 'ended');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -449,22 +471,85 @@ test('Play plays forwards and backwards at the chosen speed and stops at the end
   await old.close();
 });
 
-// A link to a step opens with the panel in view at that step: its controls
-// and the listing's marked line at each of the four screen sizes, and from
-// 1024 px wide the step's screen and its stack beside them, unscrolled.
-test('a step link opens with the controls and the marked line in view, from 1024 px the screen and stack too', async () => {
-  for (const { name, width, height } of SIZES) {
-    const page = await site.browser.newPage({ viewport: { width, height } });
-    await page.goto(`${site.url}#fib_term/at/9/2/6%0D`);
+// What a step shows, that a student looks at after each press of a step's
+// button: the buttons, the step in words, the marked line, every frame of
+// the stack and the screen (the live terminal at the newest step).
+const LESSON = { into: '#steps .step-into', out: '#steps .step-out', words: '#steps .step-words',
+  line: '#steps .step-listing [aria-current="step"]', frames: '#steps .step-stack',
+  terminal: '#terminal', stepScreen: '#step-screen', panelScreen: '#steps .step-screen',
+  calls: '#calls', play: '#steps .step-play-forward' };
+
+// A link to a step opens with the panel in view at that step. From 1024 px
+// wide the panel stands beside the terminal, in place of the live views (no
+// second screen, no second call tree): the step's buttons, its words, the
+// marked line, every frame and the screen in view at once, unscrolled; a
+// step back draws that step's screen in the terminal's own place, and
+// forward again the live terminal is the screen (at 1280x800 with no
+// failure of WCAG 2.1 AA). Narrower, the buttons and the marked line are in
+// view, the panel right under the terminal.
+test('a step link opens with the step seen whole: from 1024 px its buttons, line, words, frames and screen in one view', async () => {
+  for (const size of [...SIZES, PROJECTOR]) {
+    const page = await openAtSize(site.browser, `${site.url}#fib_term/at/9/2/6%0D`, size);
     await waitState(page, 'paused');
     await shown(page, 9);
-    const parts = ['.step-into', '.step-play-forward', '.step-listing [aria-current="step"]',
-      ...(width >= 1024 ? ['.step-screen', '.step-stack li:last-child'] : [])];
-    await page.waitForFunction((selectors) => selectors.every((selector) => {
-      const box = document.querySelector(`#steps ${selector}`).getBoundingClientRect();
-      return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
-    }), parts, { timeout: TIMEOUT_MS });
-    writeFileSync(path.join(tmpdir(), `step-link-${name}.png`), await page.screenshot());
+    await page.waitForTimeout(100);  // the link's scroll, a frame after the step
+    const wide = size.width >= 1024;
+    let at = await boxesOf(page, LESSON);
+    const where = () => `${size.name}: ${JSON.stringify(at)}`;
+    const lesson = wide ? ['into', 'out', 'words', 'line', 'frames', 'terminal'] : ['into', 'play', 'line'];
+    for (const part of lesson) assert.ok(inView(at[part], at.screen), `${part} out of view at ${where()}`);
+    assert.ok(at.pageWidth <= at.screen.width && !at.stepScreen.visible && !at.calls.visible && at.panelScreen.height === 0, where());
+    writeFileSync(path.join(tmpdir(), `step-link-${size.name}.png`), await page.screenshot());
+    if (wide) {
+      assert.ok(at.into.left > at.terminal.right, `the panel beside the terminal at ${where()}`);
+      await page.keyboard.press('b');
+      await page.waitForSelector('#step-screen[data-shown="true"]');
+      await shown(page, 8);
+      at = await boxesOf(page, LESSON);
+      for (const part of ['into', 'words', 'line', 'frames', 'stepScreen']) {
+        assert.ok(inView(at[part], at.screen), `${part} out of view a step back at ${where()}`);
+      }
+      for (const side of ['top', 'left', 'width', 'height']) {
+        assert.ok(Math.abs(at.stepScreen[side] - at.terminal[side]) < 1, `${side} at ${where()}`);
+      }
+      assert.equal(at.terminal.visible, false, where());
+      if (size === SIZES[0]) assert.deepEqual(await accessibilityViolations(page), []);
+      await page.keyboard.press('f');
+      await page.waitForSelector('#step-screen[data-shown="false"]');
+      assert.ok((await boxesOf(page, LESSON)).terminal.visible);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+// On a phone a step's screen is as legible as the live terminal: rows of
+// 12 px or more, scrolling sideways in its own box, not the page; in the
+// panel after a run and in the terminal's place while stepping.
+test("on a phone a step's screen has the live terminal's rows and scrolls in its own box", async () => {
+  const phone = SIZES.find((size) => size.phone);
+  const screenOf = (page, selector) => page.$eval(selector, (screen) => ({
+    row: screen.querySelector('.xterm-rows > div').getBoundingClientRect().height,
+    scrolls: screen.dataset.scrolls, sideways: screen.scrollWidth > screen.clientWidth,
+    page: document.documentElement.scrollWidth <= document.documentElement.clientWidth,
+    liveRow: document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect().height,
+  }));
+  const after = await openAtSize(site.browser, `${site.url}#fib_term`, phone);
+  await waitForLastRow(after, TIMEOUT_MS, '...koji clan:');
+  await typeLine(after, '6');
+  await waitForLastRow(after, TIMEOUT_MS, '8');
+  await typeLine(after, '');
+  await waitState(after, 'ended');
+  await shown(after, 37);
+  const stepping = await openAtSize(site.browser, `${site.url}#fib_term/at/9/2/6%0D`, phone);
+  await waitState(stepping, 'paused');
+  await stepping.keyboard.press('b');
+  await stepping.waitForSelector('#step-screen[data-shown="true"]');
+  await shown(stepping, 8);
+  for (const [page, selector] of [[after, '#steps .step-screen'], [stepping, '#step-screen']]) {
+    const screen = await screenOf(page, selector);
+    assert.ok(screen.row >= 12 && Math.abs(screen.row - screen.liveRow) < 0.5, JSON.stringify(screen));
+    assert.deepEqual([screen.scrolls, screen.sideways, screen.page], ['true', true, true], JSON.stringify(screen));
     await page.close();
   }
 });
@@ -486,24 +571,32 @@ async function everyStep(page) {
   return steps;
 }
 
-// fib_term 6's line and innermost values at each routine step, from the
-// native trace: a call at the test of the base case with its n; a return of
-// the base case there too, one after calls at the line of the second call;
-// after a return the caller's values, its first result once it has it.
+// fib_term 6's line and innermost values at each of its events but the
+// holds and releases (each folded into a step of its own), from the native
+// trace: a call at the test of the base case with its n; a return of the
+// base case there too, one after calls at the line of the second call;
+// after a return the caller's values, its first result once it has it; the
+// main part's own events (its call, the prompt and the echo of the answer,
+// the result and the end) at the line that reads until it calls fib, then
+// at the line that writes.
 function fibTable(events) {
   const open = [];
   const rows = [];
+  let called = false;  // whether the main part has called fib
   for (const e of events) {
-    if (e.kind === 'call' && e.routine === 'fib') open.push({ n: Number(e.args), first: null, made: 0 });
-    const top = open.at(-1);
-    if (e.kind === 'call' && e.routine === 'fib') rows.push({ line: '2', values: `fib(${top.n}) at level ${e.level}: n = ${top.n}.` });
-    if (e.kind === 'return' && open.length > 0) {
+    if (e.kind === 'call' && e.routine === 'fib') {
+      open.push({ n: Number(e.args), first: null, made: 0 });
+      called = true;
+      rows.push({ line: '2', values: `fib(${e.args}) at level ${e.level}: n = ${e.args}.` });
+    } else if (e.kind === 'return' && open.length > 0) {
       const done = open.pop();
       const caller = open.at(-1);
       if (caller && caller.made++ === 0) caller.first = e.result;
       const values = caller ? `fib(${caller.n}) at level ${e.level - 1}: n = ${caller.n}`
         + `${caller.first === null ? '' : `, first = ${caller.first}`}.` : 'main at level 0.';
       rows.push({ line: done.n < 3 ? '2' : '4', values });
+    } else if (!['hold', 'release'].includes(e.kind)) {
+      rows.push({ line: called ? '8' : '7', values: 'main at level 0.' });
     }
   }
   return rows;
@@ -528,9 +621,26 @@ test("scripts/trace's HTML file says and marks at every step what the page does,
     const rows = (screen) => screen.map((row) => row.trimEnd());
     assert.deepEqual(rows(fileScreen), rows(pageScreen), `step ${n + 1}'s screen`);
   }
-  const routineSteps = inPage.filter((step) => /^fib\(\d+\) (called|returned)/.test(step.words));
-  assert.deepEqual(routineSteps.map((step) => ({ line: step.line, values: step.stack[0].replace(/ \d[\d,]* bytes? here.*$/, '') })),
+  assert.deepEqual(inPage.map((step) => ({ line: step.line, values: step.stack[0].replace(/ \d[\d,]* bytes? here.*$/, '') })),
     fibTable(native.events));
+});
+
+// gcd reads two numbers: the prompt and the answer of each at its own line
+// that reads, as the page's terminal draws them (by moving its cursor), the
+// result at the line that writes it.
+test("gcd's prompts and answers are marked at the line that reads each, the result where it is written", async () => {
+  const page = await openPage('#gcd');
+  for (const [prompt, answer] of [['x:', '12'], ['y:', '18']]) {
+    await waitForLastRow(page, TIMEOUT_MS, prompt);
+    await typeLine(page, answer);
+  }
+  await waitForLastRow(page, TIMEOUT_MS, '6');
+  await typeLine(page, '');
+  await waitState(page, 'ended');
+  const steps = await everyStep(page);
+  const outputs = steps.filter((step) => step.words === 'main writes to the screen').map((step) => step.line);
+  assert.deepEqual(outputs, ['6', '6', '6', '6', '7', '7', '7', '7', '8', '8']);
+  await page.close();
 });
 
 // fib_term 25's tree, too big to draw whole, drawn around the current call

@@ -27,7 +27,7 @@ function traced(program, keys) {
   assert.equal(run.status, 0, run.stderr.toString());
   const text = readFileSync(path.join(folder, `${program}.trace`), 'latin1');
   const timeline = new StepTimeline(parseTrace(text));
-  return { text, timeline, lines: new StepLines(LISTINGS[program], timeline) };
+  return { text, timeline, lines: new StepLines(LISTINGS[program], timeline, run.stdout) };
 }
 
 const RUNS = {
@@ -50,6 +50,20 @@ test('fib_term 6: 37 line steps for its 53 events, no hold or release among them
   // a hold is folded into the step after it: fib(4)'s first result held across its call of fib(3)
   const hold = timeline.events.findIndex((e, i) => e.kind === 'hold' && i > 6);
   assert.equal(timeline.words(timeline.steps[timeline.stepOf[hold]]), 'fib(3) called from fib(4), level 3, 16,352 bytes free');
+});
+
+// The main part's output steps: a prompt and the answer's echo at the line
+// that reads that answer, one line of input after the other, and the result
+// at the line that writes it; with the output unknown, at the first read.
+test("a prompt and its answer are marked at the line that reads, the result at the line that writes", () => {
+  const gcd = traced('gcd', '12\n18\n\n');
+  const outputs = [...gcd.timeline.steps].filter((at) => gcd.timeline.events[at].kind === 'output');
+  const marked = (lines) => outputs.map((at) => lines.at(at).current.line + 1);
+  assert.deepEqual(marked(gcd.lines), [6, 6, 6, 6, 7, 7, 7, 7, 8, 8]);
+  assert.deepEqual(marked(new StepLines(LISTINGS.gcd, gcd.timeline)), [6, 6, 6, 6, 6, 6, 6, 6, 8, 8]);
+  const { timeline, lines } = RUNS.fib_term;
+  const fibOutputs = [...timeline.steps].filter((at) => timeline.events[at].kind === 'output');
+  assert.deepEqual(fibOutputs.map((at) => lines.at(at).current.line + 1), [7, 7, 7, 8, 8]);
 });
 
 // [move, from the step saying, to the step saying, its marked line, the lines waiting]
