@@ -169,8 +169,10 @@ export class ProgramRun {
   }
 
   // Ends the program at once, as the system's break does: what it wrote
-  // stays, the terminal gets the farewell, exit code 255.
+  // stays, the terminal gets the farewell, exit code 255. Once the run has
+  // ended, stops the run again for its record, if one goes on.
   stop() {
+    this.cancelRecord?.();
     if (this.ended) return;
     this.worker.terminate();  // first: nothing more comes from it
     this.journal.stopped = true;
@@ -191,10 +193,15 @@ export class ProgramRun {
       const worker = this.startWorker(({ kind, bytes, message }) => {
         if (kind === 'trace') record = bytes;
         if (kind !== 'end' && kind !== 'fault') return;
+        this.cancelRecord = null;
         worker.terminate();
         if (record) resolve(record);
         else reject(new Error(message ?? 'no record'));
       });
+      this.cancelRecord = () => {
+        worker.terminate();
+        reject(new Error('stopped'));
+      };
       worker.post({ module, everyLevel: this.everyLevel, replay: this.journal });
     }));
     return this.replayed;
