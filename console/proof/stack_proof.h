@@ -184,3 +184,16 @@ template <auto kProvenForm, typename... Args>
 constexpr std::int32_t chain_down_to_zero(Int16 count, std::int32_t level_bytes) {
   return (std::max<std::int32_t>(count, 0) + 1) * level_bytes;
 }
+
+// The counts of a subtree that is one chain of levels, a call each.
+constexpr ProvenCounts chain_counts(std::int32_t levels) {
+  return {static_cast<std::uint64_t>(levels), levels};
+}
+
+// runs_proven for such a routine: the chain is its subtree, so its counts
+// follow from the count too, and a traced build runs its proven form as well.
+template <Budget kBudget>
+bool runs_proven_down_to_zero(Int16 count, std::int32_t level_bytes) {
+  return runs_proven<kBudget>(chain_down_to_zero(count, level_bytes),
+                              [count] { return chain_counts(std::max<std::int32_t>(count, 0) + 1); });
+}

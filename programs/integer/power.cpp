@@ -12,16 +12,16 @@ Int16 b;
 
 // One level for each exponent down to 1; from 0 or below the exponent wraps
 // past -32768 on the way.
-std::int32_t chain_bytes(Int16 exponent) {
+std::int32_t levels(Int16 exponent) {
   constexpr std::int32_t kExponentValues = 65536;
-  const std::int32_t levels = exponent >= 1 ? exponent : exponent + kExponentValues;
-  return levels * (kCallBytes + kLocals);
+  return exponent >= 1 ? exponent : exponent + kExponentValues;
 }
 
 // Nothing but an exponent of 1 ends the recursion.
 template <Budget kBudget = Budget::checked>
 Int16 power_of(Int16 base, Int16 exponent) {
-  if (runs_proven<kBudget>(chain_bytes(exponent))) {
+  if (runs_proven<kBudget>(levels(exponent) * (kCallBytes + kLocals),
+                           [exponent] { return chain_counts(levels(exponent)); })) {
     return enter_proven<power_of<Budget::proven>>(base, exponent);
   }
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0008}, {base, exponent});

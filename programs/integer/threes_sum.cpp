@@ -11,7 +11,7 @@ Int16 n;
 
 template <Budget kBudget = Budget::checked>
 Int16 sum_threes(Int16 k) {
-  if (runs_proven<kBudget>(chain_down_to_zero(k, kCallBytes + kLocals))) {
+  if (runs_proven_down_to_zero<kBudget>(k, kCallBytes + kLocals)) {
     return enter_proven<sum_threes<Budget::proven>>(k);
   }
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0008}, {k});

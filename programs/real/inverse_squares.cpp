@@ -16,7 +16,7 @@ Int16 limit;
 // The terms are formed and added on the way back, the term of index 1 first.
 template <Budget kBudget = Budget::checked>
 Real6 inverse_square_sum(Int16 n) {
-  if (runs_proven<kBudget>(chain_down_to_zero(n, kCallBytes + kLocals))) {
+  if (runs_proven_down_to_zero<kBudget>(n, kCallBytes + kLocals)) {
     return enter_proven<inverse_square_sum<Budget::proven>>(n);
   }
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0040}, {n});

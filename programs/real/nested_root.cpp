@@ -15,7 +15,7 @@ Int16 count;
 // The innermost level, n <= 0, gives 0.0, so a count of 1 gives sqrt(4.0).
 template <Budget kBudget = Budget::checked>
 Real6 nested_sqrt(Int16 n) {
-  if (runs_proven<kBudget>(chain_down_to_zero(n, kCallBytes + kLocals))) {
+  if (runs_proven_down_to_zero<kBudget>(n, kCallBytes + kLocals)) {
     return enter_proven<nested_sqrt<Budget::proven>>(n);
   }
   const LevelFrame<kBudget> frame(kCallBytes, kLocals, {0x0000, 0x0040}, {n});

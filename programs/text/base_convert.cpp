@@ -44,7 +44,7 @@ bool digits_valid(ShortText text, Int16 base) {
 // Adds to total the value of the digits at positions 1 to k, the first the most significant.
 template <Budget kBudget = Budget::checked>
 void digits_value(Int16 base, Int16 k, ShortText text, Int16& total) {
-  if (runs_proven<kBudget>(chain_down_to_zero(k, kDigitsValueCall + kDigitLocals))) {
+  if (runs_proven_down_to_zero<kBudget>(k, kDigitsValueCall + kDigitLocals)) {
     return enter_proven<digits_value<Budget::proven>>(base, k, text, total);
   }
   const LevelFrame<kBudget> frame(kDigitsValueCall, kDigitLocals, {0x0000, 0x00A0},

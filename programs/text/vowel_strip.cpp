@@ -26,7 +26,7 @@ bool has_vowel(ShortText text) {
 // Appends to result, in order, the characters among the first k of text that are not vowels.
 template <Budget kBudget = Budget::checked>
 void strip_vowels(ShortText text, Int16 k, ShortText& result) {
-  if (runs_proven<kBudget>(chain_down_to_zero(k, kStripCall + kStripLocals))) {
+  if (runs_proven_down_to_zero<kBudget>(k, kStripCall + kStripLocals)) {
     return enter_proven<strip_vowels<Budget::proven>>(text, k, result);
   }
   const LevelFrame<kBudget> frame(kStripCall, kStripLocals, {0x0000, 0x0060}, {text, k});

@@ -30,7 +30,9 @@ async function tracedRun(program, typed, everyLevel) {
       onOutput: () => {},
       onEnd: resolve,
     });
-    run.on('stack', ({ level, deepest, calls, free }) => { seen.stack = { level, deepest, calls, free }; });
+    run.on('stack', ({ level, deepest, calls, free, leastFree }) => {
+      seen.stack = { level, deepest, calls, free, leastFree };
+    });
     run.on('refused', ({ routine, level, free }) => { seen.refused = { routine, level, free }; });
     run.type(typed);
   });
@@ -39,21 +41,31 @@ async function tracedRun(program, typed, everyLevel) {
   return { code: end.code, ...seen };
 }
 
+// Each run, with its calls where they are known and whether its record is
+// cut (else every event is recorded checked, and only the run that keeps its
+// counts runs the proven forms).
 const RUNS = [
-  ['fib_term', '27\r\r', 2 * 196418],  // 2 F(27) - 1 calls of fib, and the main part
-  ['fib_sum', '25\r\r', undefined],
-  ['fib_term', '3929\r\r', 394786],  // refused at call 394785 of fib, long after the lines are cut
+  ['fib_term', '27\r\r', 2 * 196418, true],  // 2 F(27) - 1 calls of fib, and the main part
+  ['fib_sum', '25\r\r', undefined, true],
+  ['fib_term', '3929\r\r', 394786, true],  // refused at call 394785 of fib, long after the lines are cut
+  ['power', '3\r1586\r\r', 1587, false],  // a chain of 1586 levels
+  ['power', '2\r-2\r\r', undefined, false],  // the exponent wraps: refused
+  ['threes_sum', '1981\r\r', 1983, false],
+  ['nested_root', '1320\r\r', 1322, false],
+  ['inverse_squares', '255\r\r', 257, false],
+  ['base_convert', '101\r2\r8\r\r', undefined, false],
+  ['vowel_strip', 'Ana voli Milovana\r\r', undefined, false],
 ];
 
-for (const [program, typed, calls] of RUNS) {
-  test(`${program} ${typed.trim()}: proven subtrees count as every level checked`, async () => {
+for (const [program, typed, calls, cut] of RUNS) {
+  test(`${program} ${JSON.stringify(typed)}: proven subtrees count as every level checked`, async () => {
     const checked = await tracedRun(program, typed, true);
     const proven = await tracedRun(program, typed, false);
     assert.equal(proven.code, checked.code);
     assert.deepEqual(proven.stack, checked.stack);
     assert.deepEqual(proven.refused, checked.refused);
     assert.deepEqual(proven.events, checked.events);
-    assert.ok(proven.events.some((e) => e.kind === 'cut'), 'the record was cut, so the fast path ran');
+    assert.equal(proven.events.some((e) => e.kind === 'cut'), cut);
     if (calls !== undefined) assert.equal(proven.stack.calls, calls);
   });
 }
