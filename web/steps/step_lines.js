@@ -74,12 +74,20 @@ export class StepLines {
   constructor(lines, timeline, output = null) {
     this.lines = lines;
     this.timeline = timeline;
-    this.output = output;
     this.routines = new Map(listingRoutines(lines).map((routine) => [routine.name, routine]));
     // Each call's calls, in order, by their events.
     this.children = new Map();
-    for (const at of timeline.callEvents) {
-      const parent = timeline.parentOf[at];
+    this.callsSeen = 0;
+    this.grow(output);
+  }
+
+  // The calls the timeline has grown by since, and the output as it now is.
+  grow(output) {
+    this.output = output;
+    const { callEvents, parentOf } = this.timeline;
+    for (; this.callsSeen < callEvents.length; ++this.callsSeen) {
+      const at = callEvents[this.callsSeen];
+      const parent = parentOf[at];
       if (parent === NONE) continue;
       if (!this.children.has(parent)) this.children.set(parent, []);
       this.children.get(parent).push(at);

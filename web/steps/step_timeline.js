@@ -1,9 +1,11 @@
 // A run's recorded events as a timeline that can be entered at any step:
 // for each event, the output written up to it, the call open at it and the
 // bytes free; for each call, the call that made it and the event it returned
-// at. Built once in one pass over the events, so that any step's stack, words
-// and screen position then take time in the depth of the stack, not in the
-// length of the run. Shared by the page and by scripts/trace's HTML file.
+// at. Built in one pass over the events, and grown by the events that follow
+// in a pass over those alone (a program held in step mode goes on), so that
+// any step's stack, words and screen position then take time in the depth of
+// the stack, not in the length of the run. Shared by the page and by
+// scripts/trace's HTML file.
 //
 // The steps a student moves through are the timeline's line steps: every
 // event but a hold or a release of stack bytes, which is folded into the
@@ -29,37 +31,64 @@ export function callText(event) {
   return event.args === '' ? event.routine : `${event.routine}(${event.args})`;
 }
 
+// The timeline's arrays of one entry an event, by their types: each is kept
+// in a store of room for more events than there are, grown by doubling, and
+// shown as the part of it that is filled.
+const PER_EVENT = {
+  outputAt: Float64Array,  // terminal bytes written by this event
+  freeAt: Int32Array,      // bytes free after it
+  frameAt: Int32Array,     // the open call's event after it
+  parentOf: Int32Array,    // a call's caller's event
+  returnOf: Int32Array,    // a call's return event
+  callsAt: Int32Array,     // calls made by this event, itself included
+  stepOf: Int32Array,      // the line step it is folded into
+  steps: Int32Array,       // of the line steps, each one's event (fewer than the events)
+};
+const UNSET = { parentOf: NONE, returnOf: NONE };
+
 export class StepTimeline {
-  // events: parseTrace's, in the order they happened.
-  constructor(events) {
-    const count = events.length;
-    this.events = events;
-    this.outputAt = new Float64Array(count);  // terminal bytes written by this event
-    this.freeAt = new Int32Array(count);      // bytes free after it
-    this.frameAt = new Int32Array(count);     // the open call's event after it
-    this.parentOf = new Int32Array(count).fill(NONE);  // a call's caller's event
-    this.returnOf = new Int32Array(count).fill(NONE);  // a call's return event
-    this.callsAt = new Int32Array(count);     // calls made by this event, itself included
-    this.callEvents = [];                     // the event of each call, in order
+  // events: parseTrace's, in the order they happened; more are added by append.
+  constructor(events = []) {
+    this.events = [];
+    this.callEvents = [];  // the event of each call, in order
     this.refusalEvent = NONE;
     this.cut = false;
-    let output = 0;
-    let free = 0;
-    let open = NONE;
-    for (let i = 0; i < count; ++i) {
-      const e = events[i];
+    this.deepest = 0;      // the deepest level a call entered
+    this.running = { output: 0, free: 0, open: NONE };  // as they are after the last event
+    this.stepsTaken = 0;
+    this.unstepped = 0;    // the first event after the last step, folded into the next one to come
+    this.store = {};
+    for (const [name, Type] of Object.entries(PER_EVENT)) this.store[name] = new Type(0);
+    this.append(events);
+  }
+
+  // Adds the events that happened next: the timeline is then the one built
+  // at once of all its events, each event read once.
+  append(events) {
+    const from = this.events.length;
+    const count = from + events.length;
+    this.makeRoom(count);
+    this.showFilled(count);
+    for (const e of events) this.events.push(e);
+    const { outputAt, freeAt, frameAt, parentOf, returnOf, callsAt, stepOf, steps } = this.store;
+    let { output, free, open } = this.running;
+    for (let i = from; i < count; ++i) {
+      const e = this.events[i];
       if (e.kind === 'output') output = e.bytes;
       if (e.kind === 'end') output = Infinity;  // and what the program wrote as it ended
       if (e.free !== undefined) free = e.free;
       if (e.kind === 'refuse' && this.cut) open = this.outermost(open);
       if (e.kind === 'call' || e.kind === 'refuse') {
         this.callEvents.push(i);
-        this.parentOf[i] = open;
+        parentOf[i] = open;
       }
-      if (e.kind === 'call') open = i;
+      if (e.kind === 'call') {
+        open = i;
+        this.deepest = Math.max(this.deepest, e.level);
+      }
       if (e.kind === 'return' && open !== NONE) {
-        this.returnOf[open] = i;
-        open = this.parentOf[open];
+        returnOf[open] = i;
+        open = parentOf[open];
       }
       if (e.kind === 'refuse') this.refusalEvent = i;
       if (e.kind === 'cut') this.cut = true;
@@ -68,21 +97,42 @@ export class StepTimeline {
       // as it does at the end of any run, and a refusal is made under it.
       if (e.kind === 'end') {
         open = this.outermost(open);
-        if (open !== NONE) free = events[open].free;
+        if (open !== NONE) free = this.events[open].free;
       }
-      this.outputAt[i] = output;
-      this.freeAt[i] = free;
-      this.frameAt[i] = open;
-      this.callsAt[i] = this.callEvents.length;
+      outputAt[i] = output;
+      freeAt[i] = free;
+      frameAt[i] = open;
+      callsAt[i] = this.callEvents.length;
+      // A line step; the holds and releases before it are folded into it.
+      if (isStepKind(e.kind)) {
+        steps[this.stepsTaken] = i;
+        stepOf.fill(this.stepsTaken, this.unstepped, i + 1);
+        ++this.stepsTaken;
+        this.unstepped = i + 1;
+      }
     }
-    // The line steps: each one's event, and each event's step (the one it is folded into).
-    const steps = [];
-    this.stepOf = new Int32Array(count);
-    for (let i = 0; i < count; ++i) if (isStepKind(events[i].kind)) steps.push(i);
-    this.steps = Int32Array.from(steps);
-    for (let i = 0, s = 0; i < count; ++i) {
-      while (s < steps.length - 1 && steps[s] < i) ++s;
-      this.stepOf[i] = s;
+    this.running = { output, free, open };
+    // Those after the last step are in it until a step follows them.
+    stepOf.fill(Math.max(this.stepsTaken - 1, 0), this.unstepped, count);
+    this.showFilled(count);
+  }
+
+  // Each array as the part of its store filled for count events.
+  showFilled(count) {
+    for (const name of Object.keys(PER_EVENT)) {
+      this[name] = this.store[name].subarray(0, name === 'steps' ? this.stepsTaken : count);
+    }
+  }
+
+  // Room in each store for count events.
+  makeRoom(count) {
+    for (const [name, Type] of Object.entries(PER_EVENT)) {
+      const old = this.store[name];
+      if (old.length >= count) continue;
+      const grown = new Type(Math.max(count, 2 * old.length, 1024));
+      grown.set(old);
+      if (name in UNSET) grown.fill(UNSET[name], old.length);
+      this.store[name] = grown;
     }
   }
 

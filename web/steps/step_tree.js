@@ -4,7 +4,7 @@
 // only its marks change from step to step; a larger one, which would take
 // longer to restyle than a step may, is drawn at each step around the
 // current call: a few of its callers and the calls made below them so far.
-import { callTree } from '../trace/trace_events.js';
+import { CallTreeBuilder } from '../trace/trace_events.js';
 import { treeSvg } from '../trace/call_tree_svg.js';
 import { put, putOwn, say } from '../shared/words.js';
 
@@ -30,15 +30,18 @@ export class StepTree {
   // one in another language.
   load(timeline, program) {
     this.timeline = timeline;
-    const tree = callTree(timeline.events);
+    this.program = program;
+    this.built = new CallTreeBuilder();
+    this.nodes = this.built.nodes;  // by call number
+    this.grow(timeline.events);
+  }
+
+  // The events just added to the timeline, in a run held in step mode that went on.
+  grow(events) {
+    this.built.add(events);
+    const tree = this.built.tree();
     this.whole = tree.calls <= WHOLE_TREE_CALLS;
-    this.title = say('calls.title', { program, calls: tree.total });
-    this.nodes = [];  // by call number
-    for (const pending = tree.root ? [tree.root] : []; pending.length > 0;) {
-      const node = pending.pop();
-      this.nodes[node.call] = node;
-      for (let i = node.children.length - 1; i >= 0; --i) pending.push(node.children[i]);
-    }
+    this.title = say('calls.title', { program: this.program, calls: tree.total });
     if (this.whole) putOwn(this.note, '');
     else put(this.note, 'steps.treeAround', { calls: tree.total, callers: CALLERS_SHOWN });
     this.marked = new Map();

@@ -322,7 +322,7 @@ export class StepView {
     this.part('step-start').disabled = false;  // a program is chosen: it can be stepped
     this.output = new OutputRecord();
     this.keys = '';
-    this.heldLines = { events: [], tail: '' };  // the lines held at so far, read
+    this.heldLines = { tail: '' };  // the held lines' end that is not yet a whole line
     this.toStep = toStep;
     this.toEvent = toStep === null ? toEvent : null;
     this.timeline = null;
@@ -363,15 +363,14 @@ export class StepView {
     this.keys += text;
   }
 
-  // The events of the lines held so far, given the lines since the last stop:
-  // each whole line is read once, as it comes; the text after the last line
-  // break, a line maybe not yet whole, is read again with what follows it.
-  heldEvents(lines) {
+  // The events of the lines since the last stop: each whole line is read
+  // once, as it comes; the text after the last line break, a line maybe not
+  // yet whole, waits for what follows it, and is read as it is at the end (last).
+  heldEvents(lines, last = false) {
     const text = this.heldLines.tail + lines;
-    const whole = text.lastIndexOf('\n') + 1;
-    this.heldLines.events = this.heldLines.events.concat(parseTrace(text.slice(0, whole)));
+    const whole = last ? text.length : text.lastIndexOf('\n') + 1;
     this.heldLines.tail = text.slice(whole);
-    return this.heldLines.events.concat(parseTrace(this.heldLines.tail));
+    return parseTrace(text.slice(0, whole));
   }
 
   // What step mode is doing, in words (SAYS).
@@ -397,7 +396,7 @@ export class StepView {
     this.panel.dataset.state = 'paused';
     this.say('held');
     if (this.terminal?.focused() || document.activeElement === document.body) this.part('step-into').focus();
-    this.load(this.heldEvents(lines));
+    this.grow(this.heldEvents(lines));
     this.go(this.wantedStep());
   }
 
@@ -423,11 +422,7 @@ export class StepView {
   heldCounts() {
     const timeline = this.timeline;
     const at = timeline.length - 1;
-    let deepest = 0;
-    for (const call of timeline.callEvents) {
-      if (timeline.events[call].kind === 'call') deepest = Math.max(deepest, timeline.events[call].level);
-    }
-    return { level: Math.max(timeline.levelAt(at), 0), deepest, calls: timeline.callsAt[at],
+    return { level: Math.max(timeline.levelAt(at), 0), deepest: timeline.deepest, calls: timeline.callsAt[at],
       free: timeline.freeAt[at] };
   }
 
@@ -438,7 +433,8 @@ export class StepView {
     this.holding(false);
     this.panel.dataset.state = 'ended';
     this.say('ended');
-    this.load(events ?? this.heldEvents(''));
+    if (events) this.load(events);
+    else this.grow(this.heldEvents('', true));
     if (this.timeline.length === 0) return;
     this.go(this.wantedStep());
   }
@@ -478,8 +474,34 @@ export class StepView {
     this.part('step-continue').disabled = this.sender === null;
   }
 
+  // A new timeline of events, the whole run's or the first held at.
   load(events) {
     this.timeline = new StepTimeline(events);
+    this.tree.load(this.timeline, this.program);
+    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline, this.output.view());
+    this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
+    this.loaded();
+  }
+
+  // The timeline grown by the events since the program was last held: only
+  // those are read, by the timeline, the listing's lines and the call tree.
+  grow(events) {
+    if (this.timeline === null) {
+      this.load(events);
+      return;
+    }
+    this.timeline.append(events);
+    this.tree.grow(events);
+    this.lines.grow(this.output.view());
+    this.loaded();
+  }
+
+  // The panel's parts that follow from the timeline as it is now.
+  loaded() {
     this.screen.record(this.output.view());
     const count = this.timeline.length;
     this.part('step-timeline').hidden = count === 0;
@@ -488,13 +510,6 @@ export class StepView {
     this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
     this.panel.dataset.steps = String(this.timeline.stepCount);
     this.holding(this.held);
-    this.tree.load(this.timeline, this.program);
-    this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline, this.output.view());
-    this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
-      const item = document.createElement('li');
-      item.textContent = text;
-      return item;
-    }));
     this.shownValues = new Map();
     if (this.timeline.cut) put(this.part('step-note'), 'steps.cut');
     else putOwn(this.part('step-note'), '');

@@ -40,33 +40,54 @@ export function parseTrace(text) {
 // entered; cut: the lines stopped before the run ended, so later calls are
 // missing.
 export function callTree(events) {
-  const top = { children: [] };
-  const open = [top];
-  let calls = 0;
-  let cut = false;
-  const perLevel = [];
-  for (const e of events) {
-    if (e.kind === 'call' || e.kind === 'refuse') {
-      perLevel[e.level] = (perLevel[e.level] ?? 0) + 1;
-      const node = {
-        routine: e.routine, args: e.args, result: null, level: e.level,
-        refused: e.kind === 'refuse', free: e.free, call: calls, children: [],
-      };
-      open[open.length - 1].children.push(node);
-      if (e.kind === 'call') open.push(node);
-      ++calls;
-    } else if (e.kind === 'return' && open.length > 1) {
-      const node = open.pop();
-      if (e.result !== '') node.result = e.result;
-    } else if (e.kind === 'cut') {
-      cut = true;
+  const tree = new CallTreeBuilder();
+  tree.add(events);
+  return tree.tree();
+}
+
+// The call tree built as the events come: add them in their order, and
+// take tree() at any point for callTree's tree of the events so far; nodes:
+// every node made, by its call number.
+export class CallTreeBuilder {
+  constructor() {
+    this.top = { children: [] };
+    this.open = [this.top];
+    this.nodes = [];
+    this.cut = false;
+    this.perLevel = [];
+    this.end = null;
+  }
+
+  add(events) {
+    for (const e of events) {
+      if (e.kind === 'call' || e.kind === 'refuse') {
+        this.perLevel[e.level] = (this.perLevel[e.level] ?? 0) + 1;
+        const node = {
+          routine: e.routine, args: e.args, result: null, level: e.level,
+          refused: e.kind === 'refuse', free: e.free, call: this.nodes.length, children: [],
+        };
+        this.open.at(-1).children.push(node);
+        if (e.kind === 'call') this.open.push(node);
+        this.nodes.push(node);
+      } else if (e.kind === 'return' && this.open.length > 1) {
+        const node = this.open.pop();
+        if (e.result !== '') node.result = e.result;
+      } else if (e.kind === 'cut') {
+        this.cut = true;
+      } else if (e.kind === 'end') {
+        this.end ??= e;
+      }
     }
   }
-  const end = events.find((e) => e.kind === 'end');
-  return {
-    root: top.children[0] ?? null, calls, perLevel: Array.from(perLevel, (n) => n ?? 0),
-    total: end ? end.calls : calls, deepest: end ? end.deepest : Math.max(perLevel.length - 1, 0), cut,
-  };
+
+  tree() {
+    const { end, perLevel } = this;
+    const calls = this.nodes.length;
+    return {
+      root: this.top.children[0] ?? null, calls, perLevel: Array.from(perLevel, (n) => n ?? 0),
+      total: end ? end.calls : calls, deepest: end ? end.deepest : Math.max(perLevel.length - 1, 0), cut: this.cut,
+    };
+  }
 }
 
 // The refused call's event, or null.
