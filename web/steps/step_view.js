@@ -477,6 +477,7 @@ export class StepView {
   // A new timeline of events, the whole run's or the first held at.
   load(events) {
     this.timeline = new StepTimeline(events);
+    this.shownValues = new Map();  // a new run's values: none is marked changed at its first step
     this.tree.load(this.timeline, this.program);
     this.lines = new StepLines(LISTINGS[this.program] ?? [], this.timeline, this.output.view());
     this.part('step-listing').replaceChildren(...this.lines.lines.map((text) => {
@@ -510,7 +511,6 @@ export class StepView {
     this.part('step-refusal').hidden = this.timeline.refusalEvent < 0;
     this.panel.dataset.steps = String(this.timeline.stepCount);
     this.holding(this.held);
-    this.shownValues = new Map();
     if (this.timeline.cut) put(this.part('step-note'), 'steps.cut');
     else putOwn(this.part('step-note'), '');
   }

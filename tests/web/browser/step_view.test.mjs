@@ -164,6 +164,17 @@ test('fib_term 6 is held at each call and return, into 15 calls and out again', 
   await page.close();
 });
 
+test('in step mode a value a step changed is marked at that step, held as the program is', async () => {
+  const page = await heldFibTerm();
+  let step = await panel(page);
+  // A return of the base case: its caller's first result is there from this step.
+  while (!step.words.endsWith('returned 1')) step = await stepBy(page, 'i');
+  const marked = await page.$$eval('#steps .step-stack [data-changed="true"]', (items) =>
+    items.map((item) => item.textContent));
+  assert.ok(marked.some((text) => text.includes('first = 1')), JSON.stringify(marked));
+  await page.close();
+});
+
 test('Step over runs the calls below through, to the next line of this call', async () => {
   const page = await heldFibTerm();
   await stepBy(page, 'i');  // fib(4), called from fib(6)
