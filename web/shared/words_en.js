@@ -101,6 +101,9 @@
     + 'while it waits for a key. Serve the folder over https, or open it as http://localhost '
     + 'on the computer that serves it; or open the page in a newer browser.',
   'note.newVersion': 'A new version of the page is ready: reload the page to use it.',
+  'note.onlyOnline': 'From this address the page runs while its server can be reached; it is not '
+    + 'kept for use offline. To have it offline too, serve the folder over https, or open it as '
+    + 'http://localhost on the computer that serves it.',
   'note.notKept': '{problem} {kept}',
   'note.missing': "The server did not send the page's file {file} (it answered {status}).",
   'note.unreachable': "The page's file {file} could not be fetched from the server.",
