@@ -120,6 +120,8 @@
   'note.asFile': 'This page was opened as a file: its programs run only when its folder is '
     + 'served. In a terminal, run <code>{command}</code> and open <code>{address}</code> '
     + '(from the project, scripts/web builds the site and serves it).',
+  'site.notOffline': 'The page {path} is not available offline: open it again once its server '
+    + 'can be reached.',
 
   'stack.heading': 'The stack',
   'stack.bytes': { count: 'bytes', one: '{bytes} byte', other: '{bytes} bytes' },

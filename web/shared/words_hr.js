@@ -128,6 +128,8 @@
   'note.asFile': 'Ova je stranica otvorena kao datoteka: njezini se programi izvode samo kad se '
     + 'njezina mapa poslužuje. U terminalu pokrenite <code>{command}</code> i otvorite '
     + '<code>{address}</code> (u projektu scripts/web gradi stranicu i poslužuje je).',
+  'site.notOffline': 'Stranica {path} nije dostupna bez mreže: otvorite je ponovno kad '
+    + 'poslužitelj bude dostupan.',
 
   'stack.heading': 'Stog',
   'stack.bytes': { count: 'bytes', one: '{bytes} bajt', few: '{bytes} bajta', other: '{bytes} bajtova' },
