@@ -235,4 +235,10 @@ if (runsAsServed) {
   programList.disable();
   firstShown();
 }
-setUpSiteWorker({ note, started: () => runName !== null, shown });
+// A quieter line under it, on what the reader need not act on.
+function aside(key) {
+  put(element('site-aside'), key);
+  element('site-aside').hidden = false;
+}
+
+setUpSiteWorker({ note, aside, started: () => runName !== null, shown });

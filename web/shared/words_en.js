@@ -101,6 +101,9 @@
     + 'while it waits for a key. Serve the folder over https, or open it as http://localhost '
     + 'on the computer that serves it; or open the page in a newer browser.',
   'note.newVersion': 'A new version of the page is ready: reload the page to use it.',
+  'note.onlyOnline': 'From this address the page runs while its server can be reached; it is not '
+    + 'kept for use offline. To have it offline too, serve the folder over https, or open it as '
+    + 'http://localhost on the computer that serves it.',
   'note.notKept': '{problem} {kept}',
   'note.missing': "The server did not send the page's file {file} (it answered {status}).",
   'note.unreachable': "The page's file {file} could not be fetched from the server.",
@@ -117,6 +120,8 @@
   'note.asFile': 'This page was opened as a file: its programs run only when its folder is '
     + 'served. In a terminal, run <code>{command}</code> and open <code>{address}</code> '
     + '(from the project, scripts/web builds the site and serves it).',
+  'site.notOffline': 'The page {path} is not available offline: open it again once its server '
+    + 'can be reached.',
 
   'stack.heading': 'The stack',
   'stack.bytes': { count: 'bytes', one: '{bytes} byte', other: '{bytes} bytes' },

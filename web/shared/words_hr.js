@@ -108,6 +108,9 @@
     + 'http://localhost na računalu koje je poslužuje; ili otvorite stranicu u novijem pregledniku.',
   'note.newVersion': 'Spremna je nova verzija stranice: ponovno učitajte stranicu da biste je '
     + 'koristili.',
+  'note.onlyOnline': 'S ove adrese stranica radi dok je poslužitelj dostupan; nije spremljena za '
+    + 'rad bez mreže. Da bi radila i bez mreže, poslužite mapu preko https-a ili je otvorite kao '
+    + 'http://localhost na računalu koje je poslužuje.',
   'note.notKept': '{problem} {kept}',
   'note.missing': 'Poslužitelj nije poslao datoteku stranice {file} (odgovorio je {status}).',
   'note.unreachable': 'Datoteka stranice {file} nije se mogla dohvatiti s poslužitelja.',
@@ -125,6 +128,8 @@
   'note.asFile': 'Ova je stranica otvorena kao datoteka: njezini se programi izvode samo kad se '
     + 'njezina mapa poslužuje. U terminalu pokrenite <code>{command}</code> i otvorite '
     + '<code>{address}</code> (u projektu scripts/web gradi stranicu i poslužuje je).',
+  'site.notOffline': 'Stranica {path} nije dostupna bez mreže: otvorite je ponovno kad '
+    + 'poslužitelj bude dostupan.',
 
   'stack.heading': 'Stog',
   'stack.bytes': { count: 'bytes', one: '{bytes} bajt', few: '{bytes} bajta', other: '{bytes} bajtova' },

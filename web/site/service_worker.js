@@ -17,6 +17,10 @@
 // and whenever a page asks (worker_registration.js does, on each load).
 const SITE = { version: 'unstamped', files: {} };
 
+// The page's catalogs and their choice of language (plain scripts, which name
+// themselves on PAGE_WORDS), for the words of a page the worker cannot give.
+importScripts('shared/words_choice.js', 'shared/words_en.js', 'shared/words_hr.js');
+
 const SCOPE = self.registration.scope;
 // "site SCOPE VERSION": a space, never in a URL or a version, ends the prefix
 // and the scope; an older build's workers dropped every "site-" cache but
@@ -240,11 +244,22 @@ async function keep(cache, request, response) {
   }
 }
 
-// What the page gets when neither the cache nor the server has the file.
+// What the page gets when neither the cache nor the server has the file: a
+// page asked for is told so in words of the reader's language (the link's
+// lang=, else the browser's languages, which its Accept-Language names too;
+// the choice kept by the page's switch is in storage the worker cannot
+// read), a file in a line of its own.
 function unavailable(request) {
-  return new Response(`Not available offline: ${new URL(request.url).pathname}\n`, {
-    status: 503, headers: { 'Content-Type': 'text/plain; charset=utf-8', ...ADDED_HEADERS },
-  });
+  const { pathname, searchParams } = new URL(request.url);
+  const headers = { 'Content-Type': 'text/plain; charset=utf-8', ...ADDED_HEADERS };
+  if (request.mode !== 'navigate') {
+    return new Response(`Not available offline: ${pathname}\n`, { status: 503, headers });
+  }
+  const words = self.PAGE_WORDS;
+  const lang = words.choose({ asked: searchParams.get('lang'),
+    preferred: navigator.languages ?? [navigator.language] });
+  const text = words[lang]['site.notOffline'].replace('{path}', pathname);
+  return new Response(`${text}\n`, { status: 503, headers: { ...headers, 'Content-Language': lang } });
 }
 
 async function answer(request, later) {

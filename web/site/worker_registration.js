@@ -9,7 +9,8 @@
 // first prompt. On each load the page asks its worker to fill and check the
 // kept site, and says in its note when the site could not be kept whole.
 // Where the page has no service worker (plain http under a host name), it
-// runs its programs suspended while they wait, if the browser can.
+// runs its programs suspended while they wait, if the browser can, and says
+// quietly that it is not kept for use offline there.
 import { promiseIntegration } from '../run/key_messages.js';
 
 // At the root of the site, beside index.html, so that its scope is the whole
@@ -41,6 +42,7 @@ const NOTES = {
   workerFailed: 'note.workerFailed',
   noWaiting: 'note.noWaiting',
   newVersion: 'note.newVersion',
+  onlyOnline: 'note.onlyOnline',
 };
 // Why the site could not be kept (a worker's problem, its kind: missing,
 // unreachable, changed, storage), and what follows (kept: partly, old): one
@@ -92,17 +94,23 @@ function whenStarted(registration, slow) {
 }
 
 // note(key, params): puts the note of the catalog's key in view, or takes it
-// away given null; started():
+// away given null; aside(key): puts a quieter line of the catalog's key in
+// view, for what the reader need not act on; started():
 // whether a program has been started on the page; shown: a promise that
 // settles once the page has shown its first screen (a program's first
 // prompt, or the list alone). Resolves to true once the page can run
 // programs, to false when it cannot (the note says why).
-export async function setUpSiteWorker({ note, started, shown = Promise.resolve() }) {
+export async function setUpSiteWorker({ note, aside, started, shown = Promise.resolve() }) {
   const isolated = window.crossOriginIsolated;
   const reloaded = isTheReload();
   if (!('serviceWorker' in navigator)) {
-    // Programs that cannot wait on shared memory are suspended while they wait.
-    if (isolated || promiseIntegration()) return true;
+    // Programs that cannot wait on shared memory are suspended while they
+    // wait. With no worker to keep it, the page runs only while its server
+    // can be reached.
+    if (isolated || promiseIntegration()) {
+      aside(NOTES.onlyOnline);
+      return true;
+    }
     note(NOTES.noWaiting);
     return false;
   }

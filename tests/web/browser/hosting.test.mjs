@@ -21,6 +21,7 @@ import { CAN_LIMIT_STORAGE, gatherErrors, installabilityErrors, launchBrowser, l
   newContext, setOffline, skipIn } from './browser.mjs';
 import { serveFolder } from '../../../web/site/serve.mjs';
 import { stampWorker } from '../../../web/site/build_stamp.mjs';
+import { say } from '../../../web/shared/words.js';
 
 const TIMEOUT_MS = 20_000;
 
@@ -92,8 +93,8 @@ async function waitNote(page, words) {
 
 // A page in a fresh profile (no worker, no cache, no storage from another
 // test) at url.
-async function openPage(url) {
-  const context = await newContext(browser);
+async function openPage(url, options = {}) {
+  const context = await newContext(browser, options);
   const page = await context.newPage();
   gatherErrors(page);
   await page.goto(url);
@@ -186,6 +187,31 @@ test('after one visit, with the server gone, a program not run before runs, and 
     assert.match(await page.$eval('#calls', (calls) => calls.textContent), /count_down_from\(5\)/);
     assert.deepEqual(page.errors, []);
     await context.close();
+  });
+
+test('a page the kept site lacks, asked for offline, is said not available in the reader\'s language',
+  async () => {
+    const cases = [['en-US', '', 'en'], ['hr-HR', '', 'hr'], ['en-US', '?lang=hr', 'hr']];
+    for (const [index, [locale, link, lang]] of cases.entries()) {
+      const site = await servedCopy(`no-page-${index}`, { plain: true });
+      const { context, page } = await openPage(site.url, { locale });
+      await waitReady(page);
+      await site.stop();
+      await setOffline(page);
+      await page.evaluate(async () => {
+        for (const name of await caches.keys()) {
+          const cache = await caches.open(name);
+          for (const request of await cache.keys()) {
+            if (/\/(index\.html)?$/.test(request.url)) await cache.delete(request);
+          }
+        }
+      });
+      await page.goto(`${site.url}${link}`);
+      const path = new URL(site.url).pathname;
+      assert.equal(await page.evaluate(() => document.body.textContent.trim()),
+        say('site.notOffline', { path }, lang), `${locale} ${link}`);
+      await context.close();
+    }
   });
 
 test('a new version of the site replaces the one kept, offline too', async () => {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { gatherErrors, newContext, siteInBrowser, tap } from './browser.mjs';
+import { siteInBrowser, tap } from './browser.mjs';
 import { NARROW_SIZES, PROJECTOR, SIDE_BY_SIDE_WIDTH, SIZES, boxesOf, inView, openAtSize } from './page_sizes.mjs';
 import { choose, screenRows, waitForEnd, waitForRow } from './page_waits.mjs';
 
@@ -86,16 +86,7 @@ const drawnSizes = (page) => page.evaluate(() => ({
 // the choice holds on the next visit.
 test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, by a choice kept`,
   async () => {
-    // Visits in one browser profile, so that the choice is kept between them.
-    const context = await newContext(site.browser,
-      { viewport: { width: PROJECTOR.width, height: PROJECTOR.height } });
-    const visit = async () => {
-      const opened = await context.newPage();
-      gatherErrors(opened);
-      await opened.goto(site.url);
-      return opened;
-    };
-    let page = await visit();
+    const page = await openAtSize(site.browser, site.url, PROJECTOR);
     await choose(page, 'fib_term', FIB_PROMPT);
     const at = await boxes(page);
     const where = JSON.stringify(at);
@@ -124,12 +115,16 @@ test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, b
     assert.ok(filled.counts >= 1.4 * own.counts,
       `the stack view's text ${own.counts} px, filling the width ${filled.counts} px`);
 
-    // Kept for the next visit: the page opened again in the same browser.
+    // Kept for the next visit: the page reloaded by the browser while a
+    // program waits at its prompt, once the site's worker (where the page
+    // has one) answers for it; each time a new document.
+    const controlled = () => !('serviceWorker' in navigator) || navigator.serviceWorker.controller !== null;
+    await page.waitForFunction(controlled);
     for (const fill of [false, true]) {
-      assert.deepEqual(page.errors, []);
-      await page.close();
-      page = await visit();
+      await page.evaluate(() => { window.oldDocument = true; });
+      await page.reload();
       await choose(page, 'fib_term', FIB_PROMPT);
+      assert.deepEqual(await page.evaluate(`[window.oldDocument, (${controlled})()]`), [undefined, true]);
       assert.equal((await drawnSizes(page)).fill, fill);
       if (!fill) {
         await ownWidth(OWN_WIDTH + 1);
@@ -138,7 +133,6 @@ test(`at ${PROJECTOR.name} the terminal fills the width beside the stack view, b
     }
     assert.deepEqual(page.errors, []);
     await page.close();
-    await context.close();
   });
 
 // A zoom of the page's own (CSS zoom on the root) narrows the page's column

@@ -3,7 +3,9 @@
 // worker nor shared memory; the programs' key reads are suspended instead
 // (run/key_messages.js). A session runs to its end with its screen, the break
 // key is seen after a long computation, the stack view moves, step mode holds
-// and lets go; and a browser that cannot suspend says what to do instead.
+// and lets go; the page says, quietly and in the reader's language, that it
+// is not kept for use offline there (and says nothing of it where it is); and
+// a browser that cannot suspend says what to do instead.
 // Every other browser test runs so too with WEB_HOST_NAME=school-server.
 //   WEB_SITE=build-web/site [BROWSER_ENGINE=firefox] node --test tests/web/browser/plain_http.test.mjs
 import assert from 'node:assert/strict';
@@ -13,6 +15,7 @@ import { engineTurnsOffSuspending, gatherErrors, siteInBrowser, skipIn,
   terminalRows } from './browser.mjs';
 import { waitForEnd, waitForLastRow } from './page_waits.mjs';
 import { BREAK_SESSIONS, SAMPLE_SESSIONS } from '../shared/sessions.mjs';
+import { say } from '../../../web/shared/words.js';
 
 const TIMEOUT_MS = 20_000;
 const HOST_NAME = 'school-server';
@@ -21,9 +24,11 @@ const site = siteInBrowser({ hostName: HOST_NAME });
 const withoutSuspending = engineTurnsOffSuspending
   ? siteInBrowser({ hostName: HOST_NAME, launchOptions: { promiseIntegration: false } })
   : null;
+// The same site served with the isolating headers at localhost, kept offline.
+const isolated = siteInBrowser({ hostName: null });
 
-async function openPage(served, hash = '') {
-  const page = await served.browser.newPage();
+async function openPage(served, hash = '', options = {}) {
+  const page = await served.browser.newPage(options);
   gatherErrors(page);
   await page.goto(`${served.url}${hash}`);
   return page;
@@ -55,6 +60,40 @@ for (const sample of [session('fib_term'), session('base_convert')]) {
     await page.close();
   });
 }
+
+// The quiet line under the note: shown, or hidden, and whether it is read out as an alert.
+const aside = (page) => page.$eval('#site-aside', (line) => ({ hidden: line.hidden,
+  text: line.textContent, lang: document.documentElement.lang,
+  alert: line.closest('[role="alert"], [aria-live]') !== null }));
+
+test('over plain http the page says, quietly, in the reader\'s language, that it is not kept '
+  + 'offline and how to have it so', async () => {
+  for (const [locale, lang] of [['en-US', 'en'], ['hr-HR', 'hr']]) {
+    const page = await openPage(site, '', { locale });
+    await page.waitForSelector('#site-aside:not([hidden])', { timeout: TIMEOUT_MS });
+    const line = await aside(page);
+    assert.deepEqual(line, { hidden: false, text: say('note.onlyOnline', {}, lang), lang, alert: false });
+    assert.match(line.text, /https.*http:\/\/localhost/);
+    assert.equal(await page.$eval('#site-note', (note) => note.hidden), true);
+    await page.click('#program-list button[data-program="gcd"]');
+    await waitForLastRow(page, TIMEOUT_MS, 'x:');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test('served with the isolating headers, and so kept offline, the page says nothing of it',
+  async () => {
+    const page = await openPage(isolated, '#gcd');
+    await waitForLastRow(page, TIMEOUT_MS, 'x:');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+      { timeout: TIMEOUT_MS });
+    assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+    assert.deepEqual(await aside(page), { hidden: true, text: '', lang: 'en', alert: false });
+    assert.equal(await page.$eval('#site-note', (note) => note.hidden), true);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 
 test('the break key while a line is typed ends the run', async () => {
   const typing = BREAK_SESSIONS.find((s) => s.name === 'break while a line is typed');
