@@ -16,6 +16,7 @@ export function nativeRun(file, { steps }, shown) {
     let output = '';
     let entered = 0;
     let done = false;
+    child.stdin.on('error', () => {});  // a program that ends by itself (count_up's error) reads no more
     child.stdin.write(steps.slice(0, -1).map(([, value]) => `${value}\n`).join(''));
     child.stdout.on('data', (bytes) => {
       output += bytes.toString('latin1');

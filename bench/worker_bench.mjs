@@ -48,8 +48,11 @@ const CASES = [
   { program: 'inverse_squares', steps: [['...do kojeg broja: ', '255']] },
 ];
 // The tail of the result the frames wait for: what is still on the screen
-// of a result longer than the screen.
+// of a result longer than the screen; and the tail the worker's writes must
+// show (a screen's updates in the page are not the bytes of a pipe: a long
+// output's numbers are drawn in other pieces and places).
 const ON_SCREEN = 40;
+const WRITTEN = 24;
 const WORKER_FILE = "'../run/worker_main.js'";
 const TIMED_WORKER_FILE = "'../run/timed_worker.js'";
 const HARNESS = path.join(path.dirname(fileURLToPath(import.meta.url)), 'site');
@@ -114,8 +117,11 @@ async function pageRun(browser, url, { program, steps }, shown) {
   const [watched, writes] = await page.evaluate(() => Promise.all([window.benchFrames, window.benchWorker]));
   await page.close();
   let text = steps.at(-1)[1];
-  const done = writes.find(([, piece]) => shownText(text += piece).includes(shown));
-  if (!done) throw new Error(`${label({ program, steps })}: the worker did not write ${shown}`);
+  const done = writes.find(([, piece]) => shownText(text += piece).includes(shown.slice(-WRITTEN)));
+  if (!done) {
+    throw new Error(`${label({ program, steps })}: the worker wrote ${shownText(text).slice(-80)} `
+      + `in ${writes.length} writes, not ${shown.slice(-WRITTEN)}`);
+  }
   return { worker: done[0], drawn: framesOf(watched).drawn };
 }
 
