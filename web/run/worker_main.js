@@ -4,12 +4,6 @@
 // of their own (key_messages.js), before the run's start as well as after it.
 import { runProgram } from './worker_run.js';
 import { KeyInbox } from './key_messages.js';
-// The modules those import, named here too so that all load at once rather
-// than one level of imports after another.
-import './key_queue.js';
-import './output_ring.js';
-import './step_gate.js';
-import '../shared/runtime_constants.js';
 
 let inbox = null;
 self.onmessage = ({ data }) => {
