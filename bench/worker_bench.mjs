@@ -13,7 +13,8 @@
 //                       Enter its program reads to the write that completes the
 //                       result: the page's own module, as an ordinary run runs
 //                       it, and an untraced build of the same sources in its
-//                       place (worker_timing.js of bench/site times it)
+//                       place (worker_timing.js of bench/site times it); the
+//                       Enter comes TYPING_MS after the value is typed
 //   clang, g++          the native programs through pipes, from the last
 //                       answer to the result: built by clang with the page's
 //                       options, and as scripts/run builds them
@@ -55,6 +56,9 @@ const ON_SCREEN = 40;
 const WRITTEN = 24;
 const WORKER_FILE = "'../run/worker_main.js'";
 const TIMED_WORKER_FILE = "'../run/timed_worker.js'";
+// The pause at the last prompt before its Enter, as a reader's typing takes
+// longer: the page warms the module up meanwhile (web/run/warm_up.js).
+const TYPING_MS = 300;
 const HARNESS = path.join(path.dirname(fileURLToPath(import.meta.url)), 'site');
 
 const [site, untracedDir, clangDir, gxxDir, runsArgument] = process.argv.slice(2);
@@ -113,6 +117,7 @@ async function pageRun(browser, url, { program, steps }, shown) {
       };
     });
   });
+  await new Promise((resolve) => { setTimeout(resolve, TYPING_MS); });
   await page.keyboard.press('Enter');
   const [watched, writes] = await page.evaluate(() => Promise.all([window.benchFrames, window.benchWorker]));
   await page.close();
