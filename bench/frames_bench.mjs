@@ -74,7 +74,8 @@ export function framesOf({ drawn, drawnTime, times, entered }) {
   const after = times.findIndex((t) => t > entered);  // -1: the result is in the first frame
   const writing = times.slice(Math.max(0, (after < 0 ? times.length : after) - 1))
     .filter((t) => t < drawnTime).concat(drawnTime);
-  const longest = Math.max(...gaps(writing));
+  // Drawn in the first frame after the key: that frame is the only one.
+  const longest = writing.length > 1 ? Math.max(...gaps(writing)) : period;
   return { drawn, longest: longest / period };
 }
 
