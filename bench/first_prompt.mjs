@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import { serveFolder } from '../web/site/serve.mjs';
 import { launchBrowser } from '../tests/web/browser/browser.mjs';
+import { shownText } from '../tests/web/shared/shown_text.mjs';
 
 export const FIRST_PROMPT_RUNS = 11;
 const PROGRAM = 'fib_term';
@@ -27,6 +28,16 @@ export async function waitForScreen(page, wanted) {
       .map((row) => row.textContent).join('').replace(/[\s\u00a0]/g, '');
     return shown.includes(text);
   }, wanted, { polling: 'raf', timeout: TIMEOUT_MS });
+}
+
+// Answers a program's prompts in page, each once its question shows: the
+// last value typed, and its Enter left to the caller.
+export async function answerUpToLastEnter(page, steps) {
+  for (const [i, [question, value]] of steps.entries()) {
+    await waitForScreen(page, shownText(question));
+    await page.keyboard.type(value);
+    if (i < steps.length - 1) await page.keyboard.press('Enter');
+  }
 }
 
 // What the server has written so far, headers included, on the server's

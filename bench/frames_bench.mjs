@@ -20,7 +20,7 @@ import { serveFolder } from '../web/site/serve.mjs';
 import { launchBrowser, ENGINE } from '../tests/web/browser/browser.mjs';
 import { nodeWorkerStarter } from '../tests/web/node/drivers.mjs';
 import { shownText } from '../tests/web/shared/shown_text.mjs';
-import { median, waitForScreen } from './first_prompt.mjs';
+import { answerUpToLastEnter, median } from './first_prompt.mjs';
 
 const CASES = [
   { program: 'gcd', steps: [['x: ', '28657'], ['y: ', '17711']], shown: 'y:177111' },
@@ -82,11 +82,7 @@ export function framesOf({ drawn, drawnTime, times, entered }) {
 async function pageRun(browser, url, { program, steps, shown }) {
   const page = await browser.newPage();
   await page.goto(`${url}#${program}`);
-  for (const [i, [question, value]] of steps.entries()) {
-    await waitForScreen(page, shownText(question));
-    await page.keyboard.type(value);
-    if (i < steps.length - 1) await page.keyboard.press('Enter');
-  }
+  await answerUpToLastEnter(page, steps);
   await page.evaluate(watchFrames, shown);
   await page.keyboard.press('Enter');
   const watched = await page.evaluate(() => window.benchFrames);

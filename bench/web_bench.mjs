@@ -32,7 +32,9 @@ import { serveFolder } from '../web/site/serve.mjs';
 import { launchBrowser } from '../tests/web/browser/browser.mjs';
 import { nodeWorkerStarter } from '../tests/web/node/drivers.mjs';
 import { shownText } from '../tests/web/shared/shown_text.mjs';
-import { bytesSent, measureFirstPrompt, median, printFirstPrompt, waitForScreen } from './first_prompt.mjs';
+import {
+  answerUpToLastEnter, bytesSent, measureFirstPrompt, median, printFirstPrompt, waitForScreen,
+} from './first_prompt.mjs';
 import { nativeRun } from './native_run.mjs';
 
 const RUNS = 5;
@@ -120,12 +122,7 @@ async function pageRun(browser, url, { program, steps }, shown) {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${url}#${program}`);
-  await waitForScreen(page, shownText(steps[0][0]));
-  for (const [i, [question, value]] of steps.entries()) {
-    if (i > 0) await waitForScreen(page, shownText(question));
-    await page.keyboard.type(value);
-    if (i < steps.length - 1) await page.keyboard.press('Enter');
-  }
+  await answerUpToLastEnter(page, steps);
   await page.evaluate(watchResult, lastPrompt(steps) + shown);
   const entered = performance.now();
   await page.keyboard.press('Enter');

@@ -32,7 +32,9 @@ import { serveFolder } from '../web/site/serve.mjs';
 import { stampWorker } from '../web/site/build_stamp.mjs';
 import { launchBrowser, ENGINE } from '../tests/web/browser/browser.mjs';
 import { shownText } from '../tests/web/shared/shown_text.mjs';
-import { bytesSent, FIRST_PROMPT_RUNS, firstPromptAddress, median, openOnce, waitForScreen } from './first_prompt.mjs';
+import {
+  answerUpToLastEnter, bytesSent, FIRST_PROMPT_RUNS, firstPromptAddress, median, openOnce,
+} from './first_prompt.mjs';
 import { framesOf, watchFrames } from './frames_bench.mjs';
 import { nativeRun } from './native_run.mjs';
 
@@ -102,22 +104,24 @@ async function siteCopy(folder, { timed, programs = null }) {
 async function pageRun(browser, url, { program, steps }, shown) {
   const page = await browser.newPage();
   await page.goto(`${url}#${program}`);
-  for (const [i, [question, value]] of steps.entries()) {
-    await waitForScreen(page, shownText(question));
-    await page.keyboard.type(value);
-    if (i < steps.length - 1) await page.keyboard.press('Enter');
-  }
+  await answerUpToLastEnter(page, steps);
+  await new Promise((resolve) => { setTimeout(resolve, TYPING_MS); });
   await page.evaluate(watchFrames, (lastPrompt(steps) + shown).slice(-ON_SCREEN));
+  // The first report of an Enter taken after the key (not the warm-up run's).
   await page.evaluate(() => {
     const channel = new BroadcastChannel('worker-timing');
+    let key = Infinity;
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') key = Math.min(key, performance.timeOrigin + performance.now());
+    }, { capture: true });
     window.benchWorker = new Promise((resolve) => {
       channel.onmessage = ({ data }) => {
+        if (data.at < key) return;
         channel.close();
         resolve(data.writes);
       };
     });
   });
-  await new Promise((resolve) => { setTimeout(resolve, TYPING_MS); });
   await page.keyboard.press('Enter');
   const [watched, writes] = await page.evaluate(() => Promise.all([window.benchFrames, window.benchWorker]));
   await page.close();

@@ -3,7 +3,9 @@
 // imports as the worker makes its instance. From the Enter that read takes to
 // the program's next wait for a key (or its end), it keeps each write's time on the
 // worker's clock and its bytes, and then sends them on the BroadcastChannel
-// worker-timing as { writes: [[milliseconds since the Enter, text]...] }.
+// worker-timing as { at, writes: [[milliseconds since the Enter, text]...] },
+// at the Enter's time since the epoch (the page's warm-up run, timed too,
+// is told apart by it).
 // Only write and read are wrapped, and a write costs a clock reading and a
 // copy of its bytes.
 const ENTER = 13;
@@ -19,7 +21,10 @@ WebAssembly.Instance = function TimedInstance(module, imports) {
   let pieces = [];
   const report = () => {
     if (entered === null) return;
-    channel.postMessage({ writes: times.map((time, i) => [time - entered, latin1.decode(pieces[i])]) });
+    channel.postMessage({
+      at: performance.timeOrigin + entered,
+      writes: times.map((time, i) => [time - entered, latin1.decode(pieces[i])]),
+    });
     entered = null;
   };
   const { read, write, end } = page;
