@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import { serveFolder } from '../web/site/serve.mjs';
 import { launchBrowser } from '../tests/web/browser/browser.mjs';
+import { shownText } from '../tests/web/shared/shown_text.mjs';
 
 export const FIRST_PROMPT_RUNS = 11;
 const PROGRAM = 'fib_term';
@@ -27,6 +28,16 @@ export async function waitForScreen(page, wanted) {
       .map((row) => row.textContent).join('').replace(/[\s\u00a0]/g, '');
     return shown.includes(text);
   }, wanted, { polling: 'raf', timeout: TIMEOUT_MS });
+}
+
+// Answers a program's prompts in page, each once its question shows: the
+// last value typed, and its Enter left to the caller.
+export async function answerUpToLastEnter(page, steps) {
+  for (const [i, [question, value]] of steps.entries()) {
+    await waitForScreen(page, shownText(question));
+    await page.keyboard.type(value);
+    if (i < steps.length - 1) await page.keyboard.press('Enter');
+  }
 }
 
 // What the server has written so far, headers included, on the server's
@@ -52,18 +63,17 @@ export function bytesSent(server) {
   return { sent, sentBy, requests: () => arrivals.length, arrival: (i) => arrivals[i] };
 }
 
-// One open of the page in a fresh context, until its first prompt. The
-// browser's clock and the server's differ by tens of milliseconds, more in
-// some engines: the page's request for itself, sent on the one and received
-// on the other, sets the mark on the server's clock (a fraction of a
-// millisecond late, the request's way to the server).
-async function openOnce(browser, url, sent) {
-  const context = await browser.newContext();
+// One open of address (the page, #fib_term) in context, until its first
+// prompt. The browser's clock and the server's differ by tens of
+// milliseconds, more in some engines: the page's request for itself, sent on
+// the one and received on the other, sets the mark on the server's clock (a
+// fraction of a millisecond late, the request's way to the server).
+export async function openOnce(context, address, sent) {
   const page = await context.newPage();
   const before = { bytes: sent.sent(), answers: sent.sentBy(Infinity).answers };
   const documentRequest = sent.requests();
   const opened = performance.now();
-  await page.goto(`${url}#${PROGRAM}`);
+  await page.goto(address);
   await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0, FIRST_SHOWN,
     { polling: 'raf', timeout: TIMEOUT_MS });
   const noticed = performance.now() - opened;
@@ -73,14 +83,20 @@ async function openOnce(browser, url, sent) {
     return { time: mark.startTime, sinceRequest: mark.startTime - navigation.requestStart };
   }, FIRST_SHOWN);
   const until = sent.sentBy(sent.arrival(documentRequest) + sinceRequest);
-  await context.close();
+  await page.close();
   return { time, noticed, bytes: until.bytes - before.bytes, answers: until.answers - before.answers };
 }
+
+export const firstPromptAddress = (url) => `${url}#${PROGRAM}`;
 
 // The medians of runs opens: { time, noticed, bytes, answers }.
 export async function measureFirstPrompt(browser, url, sent, runs = FIRST_PROMPT_RUNS) {
   const opens = [];
-  for (let i = 0; i < runs; ++i) opens.push(await openOnce(browser, url, sent));
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext();
+    opens.push(await openOnce(context, firstPromptAddress(url), sent));
+    await context.close();
+  }
   return Object.fromEntries(['time', 'noticed', 'bytes', 'answers']
     .map((key) => [key, median(opens.map((open) => open[key]))]));
 }

@@ -14,13 +14,13 @@
 //   node bench/frames_bench.mjs SITE [RUNS]
 import path from 'node:path';
 import { readFile } from 'node:fs/promises';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { serveFolder } from '../web/site/serve.mjs';
 import { launchBrowser, ENGINE } from '../tests/web/browser/browser.mjs';
 import { nodeWorkerStarter } from '../tests/web/node/drivers.mjs';
 import { shownText } from '../tests/web/shared/shown_text.mjs';
-import { median, waitForScreen } from './first_prompt.mjs';
+import { answerUpToLastEnter, median } from './first_prompt.mjs';
 
 const CASES = [
   { program: 'gcd', steps: [['x: ', '28657'], ['y: ', '17711']], shown: 'y:177111' },
@@ -28,13 +28,10 @@ const CASES = [
   { program: 'count_up', steps: [['...do kojeg broja: ', '3000']], shown: 'Runtimeerror202' },
 ];
 
-const [site, runsArgument] = process.argv.slice(2);
-const RUNS = Number(runsArgument ?? 9);
-
 // In the page: counts frames from now on; window.benchFrames, a promise of
 // the frames from the Enter key to the frame whose drawing shows wanted, and
 // the frame times until ten frames after it.
-function watchFrames(wanted) {
+export function watchFrames(wanted) {
   const rows = document.querySelector('#terminal .xterm-rows');
   const showing = () => rows.textContent.replace(/[\s\u00a0]/g, '').includes(wanted);
   const times = [];
@@ -68,32 +65,35 @@ function watchFrames(wanted) {
   observer.observe(rows, { subtree: true, childList: true, characterData: true });
 }
 
-async function pageRun(browser, url, { program, steps, shown }) {
-  const page = await browser.newPage();
-  await page.goto(`${url}#${program}`);
-  for (const [i, [question, value]] of steps.entries()) {
-    await waitForScreen(page, shownText(question));
-    await page.keyboard.type(value);
-    if (i < steps.length - 1) await page.keyboard.press('Enter');
-  }
-  await page.evaluate(watchFrames, shown);
-  await page.keyboard.press('Enter');
-  const { drawn, drawnTime, times, entered } = await page.evaluate(() => window.benchFrames);
-  await page.close();
+// The frames of a run watched by watchFrames, from what it gave:
+// { drawn, longest }.
+export function framesOf({ drawn, drawnTime, times, entered }) {
   const before = times.filter((t) => t <= entered);
   const gaps = (list) => list.slice(1).map((t, i) => t - list[i]);
   const period = median(gaps(before)) || 1000 / 60;
   const after = times.findIndex((t) => t > entered);  // -1: the result is in the first frame
   const writing = times.slice(Math.max(0, (after < 0 ? times.length : after) - 1))
     .filter((t) => t < drawnTime).concat(drawnTime);
-  const longest = Math.max(...gaps(writing));
+  // Drawn in the first frame after the key: that frame is the only one.
+  const longest = writing.length > 1 ? Math.max(...gaps(writing)) : period;
   return { drawn, longest: longest / period };
+}
+
+async function pageRun(browser, url, { program, steps, shown }) {
+  const page = await browser.newPage();
+  await page.goto(`${url}#${program}`);
+  await answerUpToLastEnter(page, steps);
+  await page.evaluate(watchFrames, shown);
+  await page.keyboard.press('Enter');
+  const watched = await page.evaluate(() => window.benchFrames);
+  await page.close();
+  return framesOf(watched);
 }
 
 // The pieces of output a run hands to the terminal until it shows its result
 // and then settles, in a Node worker.
 const SETTLE_MS = 300;
-async function pieces({ program, steps, shown }) {
+async function pieces(site, { program, steps, shown }) {
   const { ProgramRun } = await import(pathToFileURL(path.join(site, 'run/page_run.js')));
   const module = new WebAssembly.Module(await readFile(path.join(site, 'programs', `${program}.wasm`)));
   return new Promise((resolve) => {
@@ -116,27 +116,31 @@ async function pieces({ program, steps, shown }) {
   });
 }
 
-const { server, url, compressed } = await serveFolder(path.resolve(site), 0);
-await compressed;
-const browser = await launchBrowser();
-try {
-  console.log(`${ENGINE}, ${RUNS} runs`);
-  console.log('| computation | key to screen, frames (median, worst) | by the 2nd frame | longest frame, frames (median, worst) | pieces of output |');
-  console.log('|---|---|---|---|---|');
-  for (const computation of CASES) {
-    const drawn = [];
-    const longest = [];
-    for (let i = 0; i < RUNS; ++i) {
-      const run = await pageRun(browser, url, computation);
-      drawn.push(run.drawn);
-      longest.push(run.longest);
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [site, runsArgument] = process.argv.slice(2);
+  const RUNS = Number(runsArgument ?? 9);
+  const { server, url, compressed } = await serveFolder(path.resolve(site), 0);
+  await compressed;
+  const browser = await launchBrowser();
+  try {
+    console.log(`${ENGINE}, ${RUNS} runs`);
+    console.log('| computation | key to screen, frames (median, worst) | by the 2nd frame | longest frame, frames (median, worst) | pieces of output |');
+    console.log('|---|---|---|---|---|');
+    for (const computation of CASES) {
+      const drawn = [];
+      const longest = [];
+      for (let i = 0; i < RUNS; ++i) {
+        const run = await pageRun(browser, url, computation);
+        drawn.push(run.drawn);
+        longest.push(run.longest);
+      }
+      const name = `${computation.program} ${computation.steps.map(([, v]) => v).join(' ')}`;
+      const by2 = drawn.filter((d) => d <= 2).length;
+      console.log(`| ${name} | ${median(drawn)}, ${Math.max(...drawn)} | ${by2} of ${RUNS} `
+        + `| ${median(longest).toFixed(2)}, ${Math.max(...longest).toFixed(2)} | ${await pieces(site, computation)} |`);
     }
-    const name = `${computation.program} ${computation.steps.map(([, v]) => v).join(' ')}`;
-    const by2 = drawn.filter((d) => d <= 2).length;
-    console.log(`| ${name} | ${median(drawn)}, ${Math.max(...drawn)} | ${by2} of ${RUNS} `
-      + `| ${median(longest).toFixed(2)}, ${Math.max(...longest).toFixed(2)} | ${await pieces(computation)} |`);
+  } finally {
+    await browser.close();
+    server.close();
   }
-} finally {
-  await browser.close();
-  server.close();
 }

@@ -24,7 +24,6 @@
 //                       traced module as traced is, beside the others
 // Each time is the median of RUNS runs, the builds taking turns.
 //   node bench/web_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS [BEFORE_SITE]
-import { spawn } from 'node:child_process';
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -33,10 +32,12 @@ import { serveFolder } from '../web/site/serve.mjs';
 import { launchBrowser } from '../tests/web/browser/browser.mjs';
 import { nodeWorkerStarter } from '../tests/web/node/drivers.mjs';
 import { shownText } from '../tests/web/shared/shown_text.mjs';
-import { bytesSent, measureFirstPrompt, median, printFirstPrompt, waitForScreen } from './first_prompt.mjs';
+import {
+  answerUpToLastEnter, bytesSent, measureFirstPrompt, median, printFirstPrompt, waitForScreen,
+} from './first_prompt.mjs';
+import { nativeRun } from './native_run.mjs';
 
 const RUNS = 5;
-const TIMEOUT_MS = 120_000;
 
 // Each computation: the program, its prompts with the answers, and whether
 // g++'s build can run it in reasonable time (fib_term 55 and 60 take it
@@ -64,41 +65,6 @@ if (!gxxDir) {
 
 const label = ({ program, steps }) => `${program} ${steps.map(([, value]) => value).join(' ')}`;
 const lastPrompt = (steps) => shownText(steps.at(-1)[0]);
-
-// A native run: the answers before the last typed at once; milliseconds from
-// the last answer to shown, or the text shown after the last prompt when
-// shown is null (the first run, which finds the result).
-function nativeRun(file, { steps }, shown) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(file, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    const timer = setTimeout(() => { child.kill(); reject(new Error(`${file} took too long`)); }, TIMEOUT_MS);
-    let output = '';
-    let entered = 0;
-    let done = false;
-    child.stdin.write(steps.slice(0, -1).map(([, value]) => `${value}\n`).join(''));
-    child.stdout.on('data', (bytes) => {
-      output += bytes.toString('latin1');
-      const text = shownText(output);
-      const at = text.lastIndexOf(lastPrompt(steps));
-      if (entered === 0 && at >= 0 && text.endsWith(lastPrompt(steps))) {
-        entered = performance.now();
-        child.stdin.write(`${steps.at(-1)[1]}\n${shown === null ? '\n' : ''}`);
-      } else if (entered !== 0 && shown !== null && !done && text.slice(at).includes(shown)) {
-        done = true;
-        resolve(performance.now() - entered);
-        child.stdin.end('\n');
-      }
-    });
-    child.on('error', reject);
-    child.on('exit', () => {
-      clearTimeout(timer);
-      if (shown === null) {
-        const text = shownText(output);
-        resolve(text.slice(text.lastIndexOf(lastPrompt(steps))));
-      }
-    });
-  });
-}
 
 // A module in a Node worker through the runner of the site it comes from.
 async function workerRun({ ProgramRun, from }, module, { steps }, shown) {
@@ -156,12 +122,7 @@ async function pageRun(browser, url, { program, steps }, shown) {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${url}#${program}`);
-  await waitForScreen(page, shownText(steps[0][0]));
-  for (const [i, [question, value]] of steps.entries()) {
-    if (i > 0) await waitForScreen(page, shownText(question));
-    await page.keyboard.type(value);
-    if (i < steps.length - 1) await page.keyboard.press('Enter');
-  }
+  await answerUpToLastEnter(page, steps);
   await page.evaluate(watchResult, lastPrompt(steps) + shown);
   const entered = performance.now();
   await page.keyboard.press('Enter');

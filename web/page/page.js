@@ -17,6 +17,7 @@ import { TerminalTranscript } from '../terminal/terminal_transcript.js';
 import { TERMINAL_THEME } from '../terminal/terminal_palette.js';
 import { readLink } from '../steps/step_link.js';
 import { loadModule } from '../run/program_modules.js';
+import { warmUp } from '../run/warm_up.js';
 import { setUpSiteWorker } from '../site/worker_registration.js';
 import { DeferredObject } from './deferred_object.js';
 import { LanguageSwitch } from '../shared/language_switch.js';
@@ -73,6 +74,7 @@ shown.then(() => {
   return afterNextFrame();
 }).then(() => {
   prepareNumbers();
+  if (runName !== null) warmUp(loadModule(runName), startWorker);
   stepView.load();
   loadTreeDrawing();
 });
@@ -164,6 +166,7 @@ function start(name, steps = {}) {
 function choose(name) {
   history.replaceState(null, '', `#${name}`);
   start(name);
+  warmUp(loadModule(name), startWorker);
 }
 
 // #NAME starts program NAME; #NAME/at/N/SPEED/KEYS (step_link.js) runs it on KEYS to step N,

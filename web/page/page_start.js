@@ -29,8 +29,9 @@ export const runsAsServed = window.crossOriginIsolated
   || (!('serviceWorker' in navigator) && promiseIntegration());
 
 let spare = null;
+if (runsAsServed) spare = window.firstWorker ?? newWorker();  // first_worker.js's, if it ran first
+window.firstWorker = null;  // first_worker.js, run late, starts none
 if (runsAsServed) {
-  spare = newWorker();
   const { program } = readLink(location.hash);
   if (PROGRAMS.some(({ name }) => name === program)) loadModule(program);
 }

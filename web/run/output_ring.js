@@ -73,6 +73,11 @@ export class OutputReader {
     ({ words: this.words, ring: this.ring } = views(buffer));
   }
 
+  // Whether bytes were put that are not taken yet.
+  waiting() {
+    return Atomics.load(this.words, TAIL) !== Atomics.load(this.words, HEAD);
+  }
+
   // Everything put and not yet taken, in one piece, or null if nothing is.
   take() {
     const { words, ring } = this;

@@ -21,6 +21,11 @@ const utf8 = new TextEncoder();
 // a frame's time is spent: a long output comes in pieces of at most this.
 const TERMINAL_PIECE_BYTES = 4096;
 const FRAME_FALLBACK_MS = 100;  // a page whose frames stop (hidden) still takes output
+// After a key the page looks into the output ring itself, every LOOK_MS for
+// LOOK_FOR_MS: a worker's message can reach the page only after the next
+// frame, and output taken before that frame is drawn one frame sooner.
+const LOOK_MS = 1;
+const LOOK_FOR_MS = 20;
 
 // Calls then() at the next display frame, or after FRAME_FALLBACK_MS if no
 // frame comes first; where there are no frames (Node), at once.
@@ -79,6 +84,7 @@ export class ProgramRun {
     // Without shared memory the worker sends each write as a message of its own.
     const outputBuffer = keyBuffer ? createOutputBuffer() : null;
     this.output = outputBuffer && new OutputReader(outputBuffer);
+    this.looking = false;      // the page looks for output after a key
     this.frameAsked = false;   // output was handed on since the last frame
     this.outputWaits = false;  // and the worker has told of more since
     this.onOutput = onOutput;
@@ -160,6 +166,22 @@ export class ProgramRun {
       this.pressBreak();
     }
     this.keys.send(utf8.encode(text.slice(start)));
+    this.lookForOutput();
+  }
+
+  lookForOutput() {
+    if (!this.output || this.looking) return;
+    this.looking = true;
+    const until = performance.now() + LOOK_FOR_MS;
+    const look = () => {
+      if (this.ended || this.output.waiting() || performance.now() > until) {
+        this.looking = false;
+        if (!this.ended && this.output.waiting()) this.outputCalled();
+        return;
+      }
+      setTimeout(look, LOOK_MS);
+    };
+    setTimeout(look, LOOK_MS);
   }
 
   pressBreak() {

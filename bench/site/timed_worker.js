@@ -1,0 +1,3 @@
+// The page's worker with its computation timed (worker_timing.js).
+import './worker_timing.js';
+import './worker_main.js';
