@@ -23,6 +23,8 @@
 // taking turns. The bench serves copies of the site in a temporary folder: the
 // site as built with the floor page beside it, and two with the worker timed.
 //   node bench/worker_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS [RUNS]
+// The first prompt alone, with no other build:
+//   node bench/worker_bench.mjs SITE --first-prompt
 import { cp, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -64,9 +66,11 @@ const TYPING_MS = 300;
 const HARNESS = path.join(path.dirname(fileURLToPath(import.meta.url)), 'site');
 
 const [site, untracedDir, clangDir, gxxDir, runsArgument] = process.argv.slice(2);
+const FIRST_PROMPT_ONLY = untracedDir === '--first-prompt' && clangDir === undefined;
 const RUNS = Number(runsArgument ?? 9);
-if (!gxxDir || !(RUNS >= 1)) {
-  console.error('usage: node bench/worker_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS [RUNS]');
+if (!site || !(FIRST_PROMPT_ONLY || (gxxDir && RUNS >= 1))) {
+  console.error('usage: node bench/worker_bench.mjs SITE UNTRACED_PROGRAMS CLANG_PROGRAMS GXX_PROGRAMS [RUNS]\n'
+    + '       node bench/worker_bench.mjs SITE --first-prompt');
   process.exit(2);
 }
 
@@ -152,32 +156,11 @@ async function firstPrompts(browser, url, sent) {
   }]));
 }
 
-const folder = await mkdtemp(path.join(tmpdir(), 'worker-bench-'));
-const servers = [];
-const serve = async (copy) => {
-  const served = await serveFolder(copy, 0);
-  servers.push(served.server);
-  await served.compressed;  // as a server that has settled sends them
-  return served;
-};
-let browser = null;
-try {
-  const plain = await serve(await siteCopy(path.join(folder, 'site'), { timed: false }));
-  const sent = bytesSent(plain.server);
+// The table of computations: the key to the screen, inside the worker, natively.
+async function computationTable(browser, serve) {
   const traced = await serve(await siteCopy(path.join(folder, 'traced'), { timed: true }));
   const untraced = await serve(await siteCopy(path.join(folder, 'untraced'),
     { timed: true, programs: path.resolve(untracedDir) }));
-  browser = await launchBrowser();
-  const first = await firstPrompts(browser, plain.url, sent);
-  console.log(`${ENGINE}, medians of ${RUNS} runs (${FIRST_PROMPT_RUNS} opens)`);
-  console.log('');
-  console.log('| first prompt | cold, ms | warm, ms | bytes before it (answers) |');
-  console.log('|---|---|---|---|');
-  for (const [name, { cold, warm, bytes, answers }] of Object.entries(first)) {
-    console.log(`| ${name} | ${cold.toFixed(0)} | ${warm.toFixed(0)} | ${bytes} (${answers}) |`);
-  }
-  console.log(`| page / floor | ${(first.page.cold / first.floor.cold).toFixed(2)} `
-    + `| ${(first.page.warm / first.floor.warm).toFixed(2)} | |`);
   console.log('');
   console.log('| computation | key to screen, frames (median, worst) | by the 2nd frame | traced | untraced '
     + '| clang | g++ | traced / untraced | untraced / clang | traced / clang |');
@@ -204,6 +187,33 @@ try {
       + `| ${(m.traced / m.clang).toFixed(2)} |`);
   }
   console.log('(milliseconds, medians)');
+}
+
+const folder = await mkdtemp(path.join(tmpdir(), 'worker-bench-'));
+const servers = [];
+const serve = async (copy) => {
+  const served = await serveFolder(copy, 0);
+  servers.push(served.server);
+  await served.compressed;  // as a server that has settled sends them
+  return served;
+};
+let browser = null;
+try {
+  const plain = await serve(await siteCopy(path.join(folder, 'site'), { timed: false }));
+  const sent = bytesSent(plain.server);
+  browser = await launchBrowser();
+  const first = await firstPrompts(browser, plain.url, sent);
+  console.log(FIRST_PROMPT_ONLY ? `${ENGINE}, medians of ${FIRST_PROMPT_RUNS} opens`
+    : `${ENGINE}, medians of ${RUNS} runs (${FIRST_PROMPT_RUNS} opens)`);
+  console.log('');
+  console.log('| first prompt | cold, ms | warm, ms | bytes before it (answers) |');
+  console.log('|---|---|---|---|');
+  for (const [name, { cold, warm, bytes, answers }] of Object.entries(first)) {
+    console.log(`| ${name} | ${cold.toFixed(0)} | ${warm.toFixed(0)} | ${bytes} (${answers}) |`);
+  }
+  console.log(`| page / floor | ${(first.page.cold / first.floor.cold).toFixed(2)} `
+    + `| ${(first.page.warm / first.floor.warm).toFixed(2)} | |`);
+  if (!FIRST_PROMPT_ONLY) await computationTable(browser, serve);
 } finally {
   await browser?.close();
   for (const server of servers) server.close();

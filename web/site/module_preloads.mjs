@@ -18,7 +18,7 @@ const MARK = '<!-- module preloads -->';
 
 // The site's paths of the modules file imports statically (itself included),
 // each once, depth first.
-async function importedBy(folder, file, seen) {
+export async function importedBy(folder, file, seen) {
   if (seen.has(file)) return;
   seen.add(file);
   const text = await readFile(path.join(folder, file), 'utf8');
