@@ -20,7 +20,7 @@ import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { importedBy } from './module_preloads.mjs';
+import { importedBy, resolved } from './module_preloads.mjs';
 
 const WORKER = 'run/worker_main.js';
 const PAGE_START = 'page/page_start.js';
@@ -37,7 +37,6 @@ const namesOf = (list) => list.split(',').map((item) => item.trim()).filter(Bool
   .map((item) => { const [there, here = there] = item.split(/\s+as\s+/); return [there, here]; });
 
 const bindingName = (file) => `module_${file.replace(/[^\w]/g, '_')}`;
-const resolved = (file, from) => path.posix.normalize(path.posix.join(path.posix.dirname(file), from));
 const relative = (from, to) => {
   const way = path.posix.relative(path.posix.dirname(from), to);
   return way.startsWith('.') ? way : `./${way}`;

@@ -16,6 +16,9 @@ const MODULE_SCRIPT = /<script type="module" src="([^"]+)"/g;
 const STATIC_IMPORT = /^\s*(?:import|export)\s[^'";]*?\bfrom\s*['"]([^'"]+)['"]|^\s*import\s*['"]([^'"]+)['"]/gm;
 const MARK = '<!-- module preloads -->';
 
+// The site's path of the module that file imports as from.
+export const resolved = (file, from) => path.posix.normalize(path.posix.join(path.posix.dirname(file), from));
+
 // The site's paths of the modules file imports statically (itself included),
 // each once, depth first.
 export async function importedBy(folder, file, seen) {
@@ -23,8 +26,7 @@ export async function importedBy(folder, file, seen) {
   seen.add(file);
   const text = await readFile(path.join(folder, file), 'utf8');
   for (const [, from, bare] of text.matchAll(STATIC_IMPORT)) {
-    const target = path.posix.normalize(path.posix.join(path.posix.dirname(file), from ?? bare));
-    await importedBy(folder, target, seen);
+    await importedBy(folder, resolved(file, from ?? bare), seen);
   }
 }
 
