@@ -258,7 +258,7 @@ function unavailable(request) {
   const words = self.PAGE_WORDS;
   const lang = words.choose({ asked: searchParams.get('lang'),
     preferred: navigator.languages ?? [navigator.language] });
-  const text = words[lang]['site.notOffline'].replace('{path}', pathname);
+  const text = words[lang]['site.notOffline'].replace('{path}', () => pathname);  // the path as it is, a $ in it no pattern
   return new Response(`${text}\n`, { status: 503, headers: { ...headers, 'Content-Language': lang } });
 }
 

@@ -191,8 +191,10 @@ test('after one visit, with the server gone, a program not run before runs, and 
 
 test('a page the kept site lacks, asked for offline, is said not available in the reader\'s language',
   async () => {
-    const cases = [['en-US', '', 'en'], ['hr-HR', '', 'hr'], ['en-US', '?lang=hr', 'hr']];
-    for (const [index, [locale, link, lang]] of cases.entries()) {
+    // The last a page whose name holds what a text's replacement would read as a pattern.
+    const cases = [['en-US', '', '', 'en'], ['hr-HR', '', '', 'hr'], ['en-US', '', '?lang=hr', 'hr'],
+      ['en-US', 'gone$&.html', '', 'en']];
+    for (const [index, [locale, name, link, lang]] of cases.entries()) {
       const site = await servedCopy(`no-page-${index}`, { plain: true });
       const { context, page } = await openPage(site.url, { locale });
       await waitReady(page);
@@ -206,8 +208,8 @@ test('a page the kept site lacks, asked for offline, is said not available in th
           }
         }
       });
-      await page.goto(`${site.url}${link}`);
-      const path = new URL(site.url).pathname;
+      await page.goto(`${site.url}${name}${link}`);
+      const path = new URL(`${site.url}${name}`).pathname;
       assert.equal(await page.evaluate(() => document.body.textContent.trim()),
         say('site.notOffline', { path }, lang), `${locale} ${link}`);
       await context.close();
