@@ -123,6 +123,7 @@ function start(name, steps = {}) {
   stackView.start();
   callTreeView.start(name);
   const thisRun = new ProgramRun({
+    program: name,
     module: loadModule(name),
     startWorker,
     stepBuffer: stepView.call('start', name, steps),
@@ -194,9 +195,13 @@ const programList = new ProgramList(element('program-list'), element('program-ab
   PROGRAMS, choose);
 // The layout follows the width of the page's column (page.css). Where only
 // a CSS zoom changes that width, an engine may keep the layout it had until
-// the column is measured afresh: the page then has it measured afresh.
-let zoomSeen = document.body.currentCSSZoom;
+// the column is measured afresh: the page then has it measured afresh. The
+// zoom is first read as the observer first tells of the body, once it is
+// laid out: read while the page is set up, it would have the page's style
+// worked out then, and again once the terminal is in.
+let zoomSeen = null;
 new ResizeObserver(() => {
+  if (zoomSeen === null) zoomSeen = document.body.currentCSSZoom;
   if (document.body.currentCSSZoom === zoomSeen) return;
   zoomSeen = document.body.currentCSSZoom;
   document.body.style.containerType = 'normal';

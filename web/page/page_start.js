@@ -4,7 +4,7 @@
 // startWorker hands out that worker first, then a new one each time. The
 // page's own texts are put in its reader's language here too, before the
 // rest loads (shared/words.js).
-import { loadModule } from '../run/program_modules.js';
+import { adoptModule, loadModule } from '../run/program_modules.js';
 import { fill } from '../shared/words.js';
 import { PROGRAMS } from './programs.js';
 import { readLink } from '../steps/step_link.js';
@@ -33,11 +33,18 @@ if (runsAsServed) spare = window.firstWorker ?? newWorker();  // first_worker.js
 window.firstWorker = null;  // first_worker.js, run late, starts none
 if (runsAsServed) {
   const { program } = readLink(location.hash);
-  if (PROGRAMS.some(({ name }) => name === program)) loadModule(program);
+  if (!PROGRAMS.some(({ name }) => name === program)) {
+    spare.fetched = null;  // a name the page does not know: what the worker fetched is no program's
+  } else if (spare.fetched === program) {
+    adoptModule(program, spare.module);
+  } else {
+    loadModule(program);
+  }
 }
 
 // A worker running worker_main.js for one run (page_run.js):
-// onMessage(message) gets its messages, a failure of its scripts as a fault.
+// onMessage(message) gets its messages, a failure of its scripts as a fault;
+// fetched names the program whose module it fetched itself, if any.
 export function startWorker(onMessage) {
   const worker = spare ?? newWorker();
   spare = null;
@@ -47,5 +54,6 @@ export function startWorker(onMessage) {
   return {
     post: (message, transfer = []) => worker.postMessage(message, transfer),
     terminate: () => worker.terminate(),
+    fetched: worker.fetched ?? null,
   };
 }

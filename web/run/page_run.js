@@ -71,8 +71,11 @@ export class ProgramRun {
   // program's recursions run every level checked (see worker_run.js);
   // keepEvents: the run keeps every event of its trace itself. Else a run keeps
   // the counts of its trace only, but in step mode; the events of a run that
-  // has ended come from record().
-  constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false, keepEvents = false }) {
+  // has ended come from record(). program: the program's name, where the
+  // worker may have fetched its module itself (startWorker's fetched): the
+  // run then starts without waiting for the page's module.
+  constructor({ module, startWorker, onOutput, onEnd, stepBuffer, everyLevel = false, keepEvents = false,
+    program = null }) {
     const keyBuffer = sharedMemory() ? createKeyBuffer() : null;
     this.module = module;
     this.startWorker = startWorker;
@@ -104,11 +107,14 @@ export class ProgramRun {
     // What the worker tells after writing is shown after what it wrote.
     this.inOrder = new Set(['paused', 'end', 'fault']);
     this.worker = startWorker((message) => this.receive(message));
+    const settings = { keyBuffer, outputBuffer, stepBuffer, everyLevel, keepEvents };
+    const ownModule = program !== null && this.worker.fetched === program;
+    if (ownModule) this.worker.post({ ...settings, module: null }, stepTransfer(stepBuffer));
     Promise.resolve(module).then(
       (compiled) => {
         if (this.ended) return;
-        this.worker.post({ module: compiled, keyBuffer, outputBuffer, stepBuffer, everyLevel, keepEvents },
-          stepTransfer(stepBuffer));
+        if (ownModule) this.worker.post({ module: compiled });
+        else this.worker.post({ ...settings, module: compiled }, stepTransfer(stepBuffer));
       },
       (error) => this.finish({ code: null, notLoaded: error?.words ?? (error?.message || String(error)) }));
   }

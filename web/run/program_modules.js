@@ -35,6 +35,17 @@ async function fetchAndCompile(name) {
   }
 }
 
+// Takes module (a promise of the compiled module of program name, fetched
+// elsewhere: the first worker's; of null where that failed) as the
+// program's, so that it is fetched once; where it failed, the program's
+// module is fetched here.
+export function adoptModule(name, module) {
+  if (modules.has(name)) return;
+  const adopted = module.then((compiled) => compiled ?? fetchAndCompile(name));
+  adopted.catch(() => modules.delete(name));
+  modules.set(name, adopted);
+}
+
 export function loadModule(name) {
   if (!modules.has(name)) {
     const module = fetchAndCompile(name);

@@ -315,7 +315,9 @@ test('the first prompt waits for none of the Steps panel\'s modules, which load 
   await waitForLastRow(page, TIMEOUT_MS, '...koji clan:');
   await page.waitForSelector('#steps .step-start', { timeout: TIMEOUT_MS });
   const early = await loadedBeforePrompt(page);
-  assert.ok(early.includes('xterm.mjs') && early.includes('fib_term.wasm'), early.join(' '));
+  // The program's module is fetched by the run's worker, not by the page.
+  assert.ok(early.includes('xterm.mjs') && early.includes('worker_main.js'), early.join(' '));
+  assert.ok(!early.includes('fib_term.wasm'), early.join(' '));
   for (const module of ['step_view.js', 'step_timeline.js', 'step_tree.js', 'call_tree_svg.js', 'trace_events.js']) {
     assert.ok(!early.includes(module), `${module} loaded before the first prompt`);
   }
