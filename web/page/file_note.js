@@ -3,13 +3,24 @@
 // loads modules only from a server): it says how to serve the folder. Served,
 // a page whose script did not run (a file of the site missing, a browser
 // without modules) would show nothing: it says so, by the page's load. The
-// note is in the reader's language (the catalogs and their choice are plain
-// scripts loaded before this one), marked with its lang.
+// note is in the reader's language, marked with its lang: the language's
+// choice and its catalog are plain scripts too, loaded here only when a note
+// is said (the page's modules have them in their own files).
 (() => {
-  const words = globalThis.PAGE_WORDS;
-  const lang = words.chosen();
+  const here = document.currentScript.src;
+  const load = (file) => new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = new URL(file, here).href;
+    script.onload = resolve;
+    script.onerror = reject;
+    document.head.append(script);
+  });
   // The note's text of key, {command} and {address} put in as code.
-  const show = (key, places = {}) => {
+  const show = async (key, places = {}) => {
+    await load('../shared/words_choice.js');
+    const words = globalThis.PAGE_WORDS;
+    const lang = words.chosen();
+    await load(`../shared/words_${lang}.js`);
     const note = document.getElementById('site-note');
     note.textContent = '';
     note.lang = lang;
@@ -33,9 +44,9 @@
   }
   const folder = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''));
   const showFileNote = () => {
+    document.getElementById('layout').style.display = 'none';  // nothing in it can work
     show('note.asFile', { command: `cd '${folder}' && python3 -m http.server`,
       address: 'http://localhost:8000/' });
-    document.getElementById('layout').style.display = 'none';  // nothing in it can work
   };
   // Run deferred, before the page's modules: the note goes in after them, so
   // that it stays where a browser did load them from the file.

@@ -9,7 +9,6 @@ import { PROGRAMS } from './programs.js';
 import { ProgramRun } from '../run/page_run.js';
 import { SCREEN_COLUMNS, SCREEN_ROWS } from '../shared/runtime_constants.js';
 import { StackView } from './stack_view.js';
-import { CallTreeView, loadTreeDrawing } from './call_tree_view.js';
 import { ProgramList } from './program_list.js';
 import { TerminalFit } from '../terminal/terminal_fit.js';
 import { TerminalFocus } from '../terminal/terminal_focus.js';
@@ -17,7 +16,6 @@ import { TerminalTranscript } from '../terminal/terminal_transcript.js';
 import { TERMINAL_THEME } from '../terminal/terminal_palette.js';
 import { readLink } from '../steps/step_link.js';
 import { loadModule } from '../run/program_modules.js';
-import { warmUp } from '../run/warm_up.js';
 import { setUpSiteWorker } from '../site/worker_registration.js';
 import { DeferredObject } from './deferred_object.js';
 import { LanguageSwitch } from '../shared/language_switch.js';
@@ -38,7 +36,16 @@ const terminalOptions = {
 };
 const terminal = new Terminal(terminalOptions);
 const stackView = new StackView(element('side-panel'));
-const callTreeView = new CallTreeView(element('calls'));
+// The call tree's view, loaded after the first prompt as the Steps panel is,
+// with the index and drawing it loads in turn.
+const callTreeView = new DeferredObject(async () => {
+  const { CallTreeView, loadTreeDrawing } = await import('./call_tree_view.js');
+  loadTreeDrawing();
+  return new CallTreeView(element('calls'));
+});
+// A program's module is warmed up by a run nobody sees (run/warm_up.js).
+const warmUp = (name) => import('../run/warm_up.js')
+  .then((warmUps) => warmUps.warmUp(loadModule(name), startWorker));
 // The Steps panel, loaded after the first prompt: the calls made on it wait
 // until it is there, and a run in step mode starts only once it is.
 const stepView = new DeferredObject(async () => {
@@ -55,6 +62,7 @@ const stepView = new DeferredObject(async () => {
     stepScreen: element('step-screen'),
   });
 });
+let settingUp = true;  // while this module sets the page up
 let run = null;
 let runName = null;
 let starts = 0;  // the runs started, so that a link's late start knows it is not the last
@@ -74,9 +82,9 @@ shown.then(() => {
   return afterNextFrame();
 }).then(() => {
   prepareNumbers();
-  if (runName !== null) warmUp(loadModule(runName), startWorker);
+  if (runName !== null) warmUp(runName);
   stepView.load();
-  loadTreeDrawing();
+  callTreeView.load();
 });
 
 // The run's state in words: the catalog's key and its places.
@@ -121,7 +129,7 @@ function start(name, steps = {}) {
   transcript.clear();
   showState('run.running', {}, true);
   stackView.start();
-  callTreeView.start(name);
+  callTreeView.call('start', name);
   const thisRun = new ProgramRun({
     program: name,
     module: loadModule(name),
@@ -137,11 +145,12 @@ function start(name, steps = {}) {
     onEnd: (end) => terminal.write('', async () => {
       firstShown();
       stackView.end();
-      callTreeView.building();
+      callTreeView.call('building');
       const traced = await thisRun.record().then(readRecord, () => null);
       if (run !== thisRun) return;
       stepView.call('end', traced);
-      Promise.allSettled([callTreeView.end(traced ?? []), stepView.load()]).then(() => {
+      const drawn = callTreeView.load().then((view) => view.end(traced ?? []));
+      Promise.allSettled([drawn, stepView.load()]).then(() => {
         if (run !== thisRun) return;
         showState(end.words.key, end.words.params, false);
         element('run-state').dataset.exitCode = String(end.code ?? 'none');
@@ -161,13 +170,17 @@ function start(name, steps = {}) {
   run = thisRun;
   delete element('run-state').dataset.exitCode;
   bringConsoleIntoView();
-  terminal.focus();
+  // A run started as the page is set up has the focus once its first screen
+  // is shown: the focus works out the page's layout at once, as the frame
+  // that shows that screen does anyway.
+  if (!settingUp) terminal.focus();
+  else shown.then(() => { if (run === thisRun) terminal.focus(); });
 }
 
 function choose(name) {
   history.replaceState(null, '', `#${name}`);
   start(name);
-  warmUp(loadModule(name), startWorker);
+  warmUp(name);
 }
 
 // #NAME starts program NAME; #NAME/at/N/SPEED/KEYS (step_link.js) runs it on KEYS to step N,
@@ -250,3 +263,4 @@ function aside(key) {
 }
 
 setUpSiteWorker({ note, aside, started: () => runName !== null, shown });
+settingUp = false;

@@ -8,7 +8,6 @@
 import { checksWord, createKeyBuffer, KeyWriter } from './key_queue.js';
 import { addNote, emptyJournal } from './input_journal.js';
 import { KeyPoster, sharedMemory } from './key_messages.js';
-import { stepTransfer } from './step_gate.js';
 import { createOutputBuffer, OutputReader } from './output_ring.js';
 import { BREAK_EXIT } from '../shared/runtime_constants.js';
 
@@ -17,6 +16,10 @@ const QUIT_KEY = '\x1c';
 export const SYSTEM_BREAK_CODE = BREAK_EXIT;
 
 const utf8 = new TextEncoder();
+// The transfer list of the message that starts a run: the port of a step
+// buffer made without shared memory (step_gate.js's createStepBuffer) goes
+// to the worker.
+const stepTransfer = (stepBuffer) => (stepBuffer?.port ? [stepBuffer.port] : []);
 // The terminal parses a piece without a pause and pauses between pieces once
 // a frame's time is spent: a long output comes in pieces of at most this.
 const TERMINAL_PIECE_BYTES = 4096;

@@ -13,7 +13,7 @@
 //            STEP.toEvent, of the event whose step to stop at
 // Without shared memory the buffer is { command, target, port }: the first
 // command, and the worker's end of the channel, given in the transfer list
-// of the message that starts the run (stepTransfer); each message on it is
+// of the message that starts the run (page_run.js); each message on it is
 // { command, target }.
 // The gate stops only at the timeline's line steps (step_timeline.js: every
 // event but a hold or a release, by the same rules of into, over and out),
@@ -54,11 +54,6 @@ export function createStepBuffer(command = STEP.into, target = 0) {
   words[COMMAND] = command;
   words[TARGET] = target;
   return buffer;
-}
-
-// What the message that starts a run must transfer of its step buffer.
-export function stepTransfer(buffer) {
-  return buffer?.port ? [buffer.port] : [];
 }
 
 // The page's end: each command lets a held program go on.

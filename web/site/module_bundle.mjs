@@ -9,8 +9,10 @@
 // the modules the first screen shares with those the page loads later
 // (import()): the page's words, its language, each in one instance that
 // both import. A module loaded later is a file with the modules only it
-// imports; those two later ones share are a file each. The catalogs, plain
-// scripts too, and the terminal's library stay as they are.
+// imports; those two later ones share are a file each. The terminal's
+// library stays as it is. The catalogs, plain scripts too (each sets its part
+// of a global), are bundled as the modules are: as plain scripts they stay
+// in their own files.
 // Each bundled module becomes a function run once, in the order of its
 // imports, whose exports its importers take as constants; its lines of
 // comment are left out. The forms of import and export it knows are the
@@ -162,7 +164,7 @@ export async function bundlePage(folder) {
   const firstScreen = await closure(folder, PAGE);
   const later = await loadedLater(folder, firstScreen);
   const kept = [...new Set([...firstScreen, ...[...later.values()].flatMap((modules) => [...modules])])]
-    .filter((file) => file.endsWith('.mjs') || /^shared\/words_[a-z]+\.js$/.test(file));
+    .filter((file) => file.endsWith('.mjs'));
   const outside = new Map(kept.map((file) => [file, file]));
   // What the first screen shares with a later module is one file of its
   // own, which both import; page_start.js holds what else it imports, and

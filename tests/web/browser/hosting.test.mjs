@@ -433,6 +433,19 @@ test('opened as a file, the page says how to serve its folder', async () => {
   await context.close();
 });
 
+// The note's catalog is loaded only then, as a plain script: the page's
+// modules have the catalogs in a file of their own.
+test("a page whose script cannot load says so in its reader's language", async () => {
+  const site = await servedCopy('no-script', {}, (folder) => rm(path.join(folder, 'page', 'page.js')));
+  for (const [locale, lang] of [['en-US', 'en'], ['hr-HR', 'hr']]) {
+    const { context, page } = await openPage(site.url, { locale });
+    await waitNote(page, say('note.noScript', {}, lang));
+    assert.equal(await page.$eval('#site-note', (note) => note.lang), lang);
+    await context.close();
+  }
+  await site.stop();
+});
+
 test('a module that cannot be loaded ends the run with a note that says so', async () => {
   const site = await servedCopy('missing', {},
     (folder) => rm(path.join(folder, 'programs', 'gcd.wasm')));
