@@ -2,7 +2,8 @@
 // chosen. A program runs in a worker (run/page_run.js), so that a long
 // computation never holds up the page; the link #NAME starts program NAME.
 // What is not needed to show the first prompt loads once it is shown: the
-// Steps panel (step_view.js and its modules) and the call tree's drawing.
+// Steps panel (step_view.js and its modules), the call tree's view and its
+// drawing, the warm-up run.
 import { runsAsServed, startWorker } from './page_start.js';  // first: the first run's worker and module
 import { Terminal } from '../xterm/xterm.mjs';
 import { PROGRAMS } from './programs.js';
