@@ -88,7 +88,7 @@ async function siteCopy(folder, { timed, programs = null }) {
   for (const file of ['worker_timing.js', 'timed_worker.js']) {
     await cp(path.join(HARNESS, file), path.join(folder, 'run', file));
   }
-  for (const script of ['first_worker.js', 'page_start.js']) {
+  for (const script of ['first_script.js', 'page_start.js']) {
     const file = path.join(folder, 'page', script);
     const text = await readFile(file, 'utf8');
     if (!text.includes(WORKER_FILE)) throw new Error(`${file} names no ${WORKER_FILE}`);

@@ -29,8 +29,8 @@ export const runsAsServed = window.crossOriginIsolated
   || (!('serviceWorker' in navigator) && promiseIntegration());
 
 let spare = null;
-if (runsAsServed) spare = window.firstWorker ?? newWorker();  // first_worker.js's, if it ran first
-window.firstWorker = null;  // first_worker.js, run late, starts none
+if (runsAsServed) spare = window.firstWorker ?? newWorker();  // first_script.js's, if it ran first
+window.firstWorker = null;  // first_script.js, run late, starts none
 if (runsAsServed) {
   const { program } = readLink(location.hash);
   if (!PROGRAMS.some(({ name }) => name === program)) {

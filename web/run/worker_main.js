@@ -1,7 +1,7 @@
 // The worker a program runs in, so that a long computation never holds up
 // the page: the page posts the run's settings and its module, and the worker
 // runs it. The page's first worker is named by the program whose module it
-// is to fetch itself as it starts (page/first_worker.js): on its own thread,
+// is to fetch itself as it starts (page/first_script.js): on its own thread,
 // while the page's is busy setting up, and before any message could reach it
 // (a page holds its messages to a worker that has just started until its own
 // thread is free). The run's settings then come with module null, and the

@@ -3,7 +3,7 @@
 // catalog). The first that names one of them wins: the link's ?lang=, the
 // reader's last choice (kept in local storage), the browser's preferred
 // languages in their order; else English. A plain script as the catalogs
-// are, for page/file_note.js too.
+// are, for page/first_script.js too.
 (() => {
   const words = (globalThis.PAGE_WORDS ??= {});
   const CLASS_LANGUAGES = ['hr', 'bs', 'sr', 'sh', 'cnr'];

@@ -5,7 +5,7 @@
 // { count: 'name of the number it agrees with', one: ..., other: ... }. A
 // <kbd> or <code> part in a text is put in as that element.
 // Loaded as a module (shared/words.js) and as a plain script (by
-// page/file_note.js, where no module can load), so it names itself on a
+// page/first_script.js, where no module can load), so it names itself on a
 // global instead of exporting.
 (globalThis.PAGE_WORDS ??= {}).en = {
   'language.name': 'English',
