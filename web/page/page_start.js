@@ -36,10 +36,21 @@ if (runsAsServed) {
   if (!PROGRAMS.some(({ name }) => name === program)) {
     spare.fetched = null;  // a name the page does not know: what the worker fetched is no program's
   } else if (spare.fetched === program) {
-    adoptModule(program, spare.module);
+    adoptModule(program, fetchedModule(spare));
   } else {
     loadModule(program);
   }
+}
+
+// The module the first worker fetched itself, as it tells it; null where
+// that failed, or where the worker failed or was ended before it told it.
+function fetchedModule(worker) {
+  return new Promise((resolve) => {
+    worker.module.then(resolve);
+    if (worker.failed !== undefined) resolve(null);
+    worker.addEventListener('error', () => resolve(null));
+    worker.ended = () => resolve(null);
+  });
 }
 
 // A worker running worker_main.js for one run (page_run.js):
@@ -53,7 +64,10 @@ export function startWorker(onMessage) {
   if (worker.failed !== undefined) onMessage({ kind: 'fault', message: worker.failed });
   return {
     post: (message, transfer = []) => worker.postMessage(message, transfer),
-    terminate: () => worker.terminate(),
+    terminate: () => {
+      worker.terminate();
+      worker.ended?.();
+    },
     fetched: worker.fetched ?? null,
   };
 }
