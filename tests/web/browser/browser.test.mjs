@@ -226,6 +226,23 @@ test('Stop ends a program at once, even in the middle of a computation', async (
   await page.close();
 });
 
+// The first run's worker fetches the module of the program a link names
+// before the page has read the link: a link that names none of the
+// programs starts no run, and the program chosen then runs all the same,
+// the one the worker fetched too.
+test('a link that names no program starts none, and a program chosen then runs', async () => {
+  for (const [hash, program, prompt] of [['#no_such_program', 'gcd', 'x:'],
+    ['#fib_term/extra', 'fib_term', '...koji clan:'], ['#..%2Fgcd', 'gcd', 'x:']]) {
+    const page = await openPage(hash);
+    await page.waitForSelector('#layout[data-ready="true"]', { timeout: TIMEOUT_MS });
+    assert.equal(await page.textContent('#run-name'), 'No program chosen', hash);
+    await choose(page, program);
+    await waitForScreen(page, [prompt]);
+    assert.deepEqual(page.errors, [], hash);
+    await page.close();
+  }
+});
+
 test('Run again starts the program afresh, and choosing another replaces it', async () => {
   const page = await openPage('#count_up');
   await play(page, SAMPLE_SESSIONS.find((s) => s.program === 'count_up').steps);
