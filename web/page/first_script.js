@@ -51,8 +51,9 @@
     script.onerror = reject;
     document.head.append(script);
   });
-  // The note's text of key, {command} and {address} put in as code.
-  const show = async (key, places = {}) => {
+  // The note's text of key, {command} and {address} put in as code; where
+  // even the catalog cannot be loaded, no note.
+  const say = async (key, places) => {
     await load('../shared/words_choice.js');
     const words = globalThis.PAGE_WORDS;
     const lang = words.chosen();
@@ -72,6 +73,7 @@
     note.append(text.slice(at));
     note.hidden = false;
   };
+  const show = (key, places = {}) => say(key, places).catch(() => {});
   if (location.protocol !== 'file:') {
     window.addEventListener('load', () => {
       if (!document.getElementById('layout').dataset.ready) show('note.noScript');
