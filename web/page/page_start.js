@@ -1,9 +1,10 @@
 // What the page starts before the rest of its scripts run (page.js imports
-// this first): the worker for its first run, and the module of the program
-// its link names, so that neither waits for the terminal to be set up.
-// startWorker hands out that worker first, then a new one each time. The
-// page's own texts are put in its reader's language here too, before the
-// rest loads (shared/words.js).
+// this first): the worker for its first run (first_script.js's, which has
+// fetched the module of the program the link names itself) and that module,
+// or the page's own of both, so that neither waits for the terminal to be
+// set up. startWorker hands out that worker first, then a new one each time.
+// The page's own texts are put in its reader's language here too, before
+// the rest loads (shared/words.js).
 import { adoptModule, loadModule } from '../run/program_modules.js';
 import { fill } from '../shared/words.js';
 import { PROGRAMS } from './programs.js';
