@@ -21,6 +21,10 @@ function newWorker() {
 }
 
 fill(document);
+// The page is laid out now, with its texts in: the terminal's module is
+// usually still being read meanwhile, and a layout left for the next frame
+// would come just as the page's set-up could start (page.js).
+void document.body.offsetHeight;
 
 // Whether the programs run on the page as it is served: an isolated page's
 // wait on shared memory; a page that cannot be isolated (served over plain
