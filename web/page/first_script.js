@@ -31,14 +31,16 @@
     worker.addEventListener('error', (event) => { worker.failed ??= event.message; });
     if (program !== undefined) {
       worker.fetched = program;
-      // The module it compiled, or null, as it tells it: listened for from the
-      // start, so that no message of it is missed.
+      // The module it compiled, or null, as it tells it (null too where its
+      // scripts failed): listened for from the start, so that no message of
+      // it is missed.
       worker.module = new Promise((resolve) => {
         worker.addEventListener('message', function told({ data }) {
           if (data.kind !== 'module') return;
           worker.removeEventListener('message', told);
           resolve(data.module);
         });
+        worker.addEventListener('error', () => resolve(null));
       });
     }
     window.firstWorker = worker;

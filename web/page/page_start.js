@@ -47,13 +47,12 @@ if (runsAsServed) {
   }
 }
 
-// The module the first worker fetched itself, as it tells it; null where
-// that failed, or where the worker failed or was ended before it told it.
+// The module the first worker fetched itself (first_script.js's promise of
+// it, null where that or the worker failed); null too where the worker is
+// ended before it told it.
 function fetchedModule(worker) {
   return new Promise((resolve) => {
     worker.module.then(resolve);
-    if (worker.failed !== undefined) resolve(null);
-    worker.addEventListener('error', () => resolve(null));
     worker.ended = () => resolve(null);
   });
 }

@@ -45,8 +45,7 @@ self.onmessage = ({ data }) => {
     return;
   }
   if (data.module !== null) {
-    if (waiting) begin(waiting, data.module);
-    else begin(data, data.module);
+    begin(waiting ?? data, data.module);
     return;
   }
   waiting = data;
