@@ -104,13 +104,13 @@ async function load(folder, file, bundle) {
   bundle.modules.set(file, { body, exports });
 }
 
-// Writes entry's bundle over entry, with the modules it imports and those of
-// extra; outside as load takes it. Returns the bundled modules, entry last:
+// Writes entry's bundle over entry, with the modules it imports; outside as
+// load takes it. Returns the bundled modules, entry last:
 // the bundle exports entry's exports, and (shared) each module's, as its
 // binding, for another bundle to import.
-async function bundleModules(folder, entry, { outside = new Map(), extra = [], shared = false } = {}) {
+async function bundleModules(folder, entry, { outside = new Map(), shared = false } = {}) {
   const bundle = { entry, outside, modules: new Map(), imported: new Set(), seen: new Set() };
-  for (const file of [...extra, entry]) await load(folder, file, bundle);
+  await load(folder, entry, bundle);
   const parts = [`// ${entry} and the modules it imports, in one file (web/site/module_bundle.mjs).`];
   const fromBundles = new Map();
   for (const file of bundle.imported) {
@@ -163,13 +163,12 @@ async function loadedLater(folder, firstScreen) {
 export async function bundlePage(folder) {
   const firstScreen = await closure(folder, PAGE);
   const later = await loadedLater(folder, firstScreen);
-  const kept = [...new Set([...firstScreen, ...[...later.values()].flatMap((modules) => [...modules])])]
-    .filter((file) => file.endsWith('.mjs'));
+  const laterModules = new Set([...later.values()].flatMap((modules) => [...modules]));
+  const kept = [...new Set([...firstScreen, ...laterModules])].filter((file) => file.endsWith('.mjs'));
   const outside = new Map(kept.map((file) => [file, file]));
   // What the first screen shares with a later module is one file of its
   // own, which both import; page_start.js holds what else it imports, and
   // page.js the rest of the first screen.
-  const laterModules = new Set([...later.values()].flatMap((modules) => [...modules]));
   const shared = [...firstScreen].filter((file) => laterModules.has(file) && !outside.has(file));
   const bundles = [];
   const bundle = async (entry, options) => {
