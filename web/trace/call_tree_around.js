@@ -96,18 +96,19 @@ function part(index, chosen, { before, after, children, below }) {
   return top;
 }
 
-// Sizes each box's span (the width it and the boxes under it need), children first.
+// Sizes each box's span (the width it and the boxes under it need) and the
+// width of the row of boxes under it, children first.
 function measure(box) {
   for (const child of box.children) measure(child);
-  const row = box.children.reduce((sum, child) => sum + child.span + GAP, -GAP);
-  box.span = Math.max(box.width, row);
+  box.rowWidth = box.children.reduce((sum, child) => sum + child.span + GAP, -GAP);
+  box.span = Math.max(box.width, box.rowWidth);
   return box.span + 2 * MARGIN;
 }
 
 function place(box, left, row) {
   box.x = left + box.span / 2;
   box.y = MARGIN + row * LEVEL_HEIGHT;
-  let x = left + (box.span - box.children.reduce((sum, child) => sum + child.span + GAP, -GAP)) / 2;
+  let x = left + (box.span - box.rowWidth) / 2;
   for (const child of box.children) {
     place(child, x, row + 1);
     x += child.span + GAP;
